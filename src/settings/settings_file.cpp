@@ -1,0 +1,193 @@
+#include "settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <limits.h>
+
+namespace settings {
+namespace {
+
+std::string Failure(const std::string& path, const std::string& why) {
+  return "Could not save \"" + path + "\": " + why;
+}
+
+std::string SystemFailure(const std::string& path, int error) {
+  return Failure(path, std::strerror(error));
+}
+
+// Closes a descriptor on every way out of a scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now, so that an error of the close itself is seen.
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+// A file over the size limit makes the kernel raise SIGXFSZ, which would end
+// the process before the failed write could be reported.
+class IgnoreFileSizeSignal {
+ public:
+  IgnoreFileSizeSignal() { previous_ = std::signal(SIGXFSZ, SIG_IGN); }
+  ~IgnoreFileSizeSignal() { std::signal(SIGXFSZ, previous_); }
+
+ private:
+  void (*previous_)(int);
+};
+
+int WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Follows symbolic links so that the link stays and its target is replaced,
+// as opening the link for writing would do.  A dangling link names the file
+// that would be created.
+std::string ResolveLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (length < 0) return path;
+    const std::string next(target, static_cast<std::size_t>(length));
+    path = next[0] == '/' ? next : DirectoryOf(path) + "/" + next;
+  }
+  return path;
+}
+
+mode_t ModeOfNewFile() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+void SyncDirectory(const std::string& directory) {
+  Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) (void)::fsync(dir.get());
+}
+
+// Returns 0 or the errno of the step that failed; the temporary file is gone
+// afterwards unless it was renamed.
+int ReplaceThroughTemporary(const std::string& target, mode_t mode, const std::string& text,
+                            int* create_error) {
+  const std::string directory = DirectoryOf(target);
+  std::string temporary = target + ".XXXXXX";
+  Descriptor fd(::mkstemp(temporary.data()));
+  if (fd.get() < 0) {
+    *create_error = errno;
+    return errno;
+  }
+  int error = 0;
+  if (::fchmod(fd.get(), mode) != 0) error = errno;
+  if (error == 0) error = WriteAll(fd.get(), text);
+  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+  if (fd.Close() != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return error;
+  }
+  SyncDirectory(directory);
+  return 0;
+}
+
+int RewriteInPlace(const std::string& target, const std::string& text) {
+  Descriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+  if (fd.get() < 0) return errno;
+  int error = WriteAll(fd.get(), text);
+  if (error == 0 && ::ftruncate(fd.get(), static_cast<off_t>(text.size())) != 0) error = errno;
+  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+  if (fd.Close() != 0 && error == 0) error = errno;
+  return error;
+}
+
+bool DirectoryRefusesNewFiles(int error) { return error == EACCES || error == EPERM; }
+
+}  // namespace
+
+TextForSave ReadSettingsTextForSave(const std::string& path) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return {SettingsText(), SaveStatus::Ok()};
+    return {std::nullopt, SaveStatus::Failed(SystemFailure(path, errno))};
+  }
+  // One byte more than fits, to tell a full text from a longer file.
+  std::string bytes(kMaxTextLength + 1, '\0');
+  std::size_t size = 0;
+  while (size < bytes.size()) {
+    const ssize_t got = ::read(fd.get(), bytes.data() + size, bytes.size() - size);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return {std::nullopt, SaveStatus::Failed(SystemFailure(path, errno))};
+    }
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  if (size > kMaxTextLength) {
+    return {std::nullopt, SaveStatus::Failed(Failure(
+                              path, "the file is longer than " + std::to_string(kMaxTextLength) +
+                                        " bytes, so its end would be lost"))};
+  }
+  bytes.resize(size);
+  if (bytes.find('\0') != std::string::npos) {
+    return {std::nullopt,
+            SaveStatus::Failed(Failure(path, "the file holds a zero byte, so the text after it "
+                                             "would be lost"))};
+  }
+  return {SettingsText(bytes), SaveStatus::Ok()};
+}
+
+SaveStatus WriteSettingsFile(const std::string& path, const std::string& text) {
+  IgnoreFileSizeSignal keep_running;
+  const std::string target = ResolveLinks(path);
+  struct stat status;
+  const bool exists = ::stat(target.c_str(), &status) == 0;
+  const mode_t mode = exists ? (status.st_mode & 07777) : ModeOfNewFile();
+
+  int create_error = 0;
+  const int error = ReplaceThroughTemporary(target, mode, text, &create_error);
+  if (error == 0) return SaveStatus::Ok();
+  if (create_error != 0 && DirectoryRefusesNewFiles(create_error) && exists) {
+    // The directory is closed to new files, but the file may still be writable,
+    // as it would be for a plain rewrite.
+    const int in_place_error = RewriteInPlace(target, text);
+    if (in_place_error == 0) return SaveStatus::Ok();
+    return SaveStatus::Failed(SystemFailure(path, in_place_error));
+  }
+  return SaveStatus::Failed(SystemFailure(path, error));
+}
+
+}  // namespace settings

@@ -1,0 +1,105 @@
+#include "settings_text.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace settings {
+
+SettingsText::SettingsText(const std::string& text) : SettingsText() {
+  std::memcpy(bytes_.data(), text.data(), std::min(text.size(), kMaxTextLength));
+}
+
+std::size_t SettingsText::length() const { return std::strlen(bytes_.data()); }
+
+std::optional<SettingsText> ReadSettingsText(const std::string& path) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) return std::nullopt;
+  SettingsText text;
+  // The count read does not matter: the buffer is zero-filled, so the text ends
+  // at the first zero byte either way.
+  (void)std::fread(text.data(), 1, kMaxTextLength, file.get());
+  return text;
+}
+
+const char* FindEntryValue(const char* text, const char* key) {
+  const char* found = std::strstr(text, key);
+  if (found == nullptr) return nullptr;
+  const char* equals = std::strchr(found, '=');
+  return equals == nullptr ? nullptr : equals + 1;
+}
+
+namespace {
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+int32_t ParseValue(const char* text) {
+  // Written out rather than strtol so that the locale set for the toolkit
+  // cannot change which bytes count as white space.
+  const char* p = text;
+  while (IsSpace(*p)) ++p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  // Accumulate towards the sign so that -2147483648 needs no special case.
+  int64_t value = 0;
+  constexpr int64_t kLimit = int64_t{1} << 31;
+  for (; IsDigit(*p); ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > kLimit) value = kLimit;  // saturated; keep consuming digits
+  }
+  if (negative) return static_cast<int32_t>(-value);
+  return value >= kLimit ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+std::optional<int32_t> ReadEntry(const char* text, const char* key) {
+  const char* value = FindEntryValue(text, key);
+  if (value == nullptr) return std::nullopt;
+  return ParseValue(value);
+}
+
+namespace {
+bool IsTokenByte(char c) { return IsDigit(c) || c == '-'; }
+}  // namespace
+
+bool SetCfgVal(char* text, const char* key, int32_t value) {
+  char digits[16];
+  const int digit_count = std::snprintf(digits, sizeof digits, "%d", value);
+  const std::size_t length = std::strlen(text);
+
+  char* found = std::strstr(text, key);
+  if (found == nullptr) {
+    const std::size_t key_length = std::strlen(key);
+    const std::size_t added = key_length + 3 + digit_count + 1;
+    if (length + added > kMaxTextLength) return false;
+    char* end = text + length;
+    std::memcpy(end, key, key_length);
+    end += key_length;
+    std::memcpy(end, " = ", 3);
+    end += 3;
+    std::memcpy(end, digits, digit_count);
+    end += digit_count;
+    end[0] = '\n';
+    end[1] = '\0';
+    return true;
+  }
+
+  char* equals = std::strchr(found, '=');
+  if (equals == nullptr) return true;  // no "=" anywhere after the key: nothing to replace
+  char* token = equals + 1;
+  while (*token != '\0' && *token != '\n' && !IsTokenByte(*token)) ++token;
+  if (*token == '\0' || *token == '\n') return true;  // the "=" line holds no number
+
+  char* tail = token;
+  while (IsTokenByte(*tail)) ++tail;
+  const std::size_t token_length = tail - token;
+  const std::size_t tail_length = length - (tail - text);
+  if (length - token_length + digit_count > kMaxTextLength) return false;
+  std::memmove(token + digit_count, tail, tail_length + 1);  // with the terminator
+  std::memcpy(token, digits, digit_count);
+  return true;
+}
+
+}  // namespace settings

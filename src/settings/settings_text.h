@@ -1,0 +1,58 @@
+// The settings file held in memory, and the rule by which every reader and
+// writer finds an entry in it.  Nothing here knows about any toolkit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace settings {
+
+inline constexpr const char* kSettingsFileName = "gpuVoxtrelKandri.cfg";
+
+// The text lives in a fixed buffer whose last byte is always zero, so it can
+// never hold more than kMaxTextLength bytes.
+inline constexpr std::size_t kTextBufferSize = 32767;
+inline constexpr std::size_t kMaxTextLength = kTextBufferSize - 1;
+
+// A zero-filled buffer of kTextBufferSize bytes holding a zero-terminated text.
+class SettingsText {
+ public:
+  SettingsText() : bytes_(kTextBufferSize, '\0') {}
+  explicit SettingsText(const std::string& text);  // truncated to kMaxTextLength
+
+  char* data() { return bytes_.data(); }
+  const char* c_str() const { return bytes_.data(); }
+  std::size_t length() const;
+  std::string str() const { return std::string(c_str(), length()); }
+
+ private:
+  std::vector<char> bytes_;
+};
+
+// Reads the file the way the plug-in does: one read of at most kMaxTextLength
+// bytes; the text ends at the first zero byte.  No text when it cannot be opened.
+std::optional<SettingsText> ReadSettingsText(const std::string& path);
+
+// Where the value of `key` (a name preceded by a newline) starts: the byte
+// after the first "=" that follows the key's first occurrence, possibly on a
+// later line.  Null when the key or the "=" is absent.
+const char* FindEntryValue(const char* text, const char* key);
+
+// Base-10 number as the value reader sees it: leading white space, an optional
+// sign, digits up to the first non-digit; no digits gives 0.  Saturates to the
+// signed 32-bit range.  Independent of the process locale.
+int32_t ParseValue(const char* text);
+
+// The value of `key`, or nothing when the entry is absent.
+std::optional<int32_t> ReadEntry(const char* text, const char* key);
+
+// Writes `value` into the entry of `key` in place, or appends a new entry when
+// the key does not occur.  Returns false, leaving the text as it was, when the
+// result would not fit the buffer; an entry whose "=" line holds no number is
+// left alone and counts as success.
+bool SetCfgVal(char* text, const char* key, int32_t value);
+
+}  // namespace settings

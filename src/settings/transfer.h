@@ -1,0 +1,47 @@
+// Moving the thirty values between the settings text and the window's widgets.
+// The toolkit side implements WidgetAccess; everything else is decided here.
+#pragma once
+
+#include <string>
+
+#include "key_table.h"
+#include "settings_file.h"
+#include "settings_text.h"
+
+namespace settings {
+
+// The widgets of the configuration window, found by name.  For a drop-down
+// list, the entry text is that of the list's own text field.
+class WidgetAccess {
+ public:
+  virtual ~WidgetAccess() = default;
+
+  virtual void SetEntryText(const char* widget, const std::string& text) = 0;
+  virtual void SelectListItem(const char* widget, int position) = 0;
+  virtual void SwitchOn(const char* widget) = 0;
+
+  virtual std::string EntryText(const char* widget) const = 0;
+  virtual bool IsOn(const char* widget) const = 0;
+};
+
+// "chkFix%d" filled with `bit`.
+std::string FixButtonName(int bit);
+
+// Puts every setting of `text` (null: no file) into the widgets of a window
+// just built, which shows all check buttons off.
+void LoadSettings(const char* text, WidgetAccess& widgets);
+
+// Reads the file and loads it; a missing or unreadable file gives the defaults.
+void LoadSettingsFile(const std::string& path, WidgetAccess& widgets);
+
+// The number each widget stands for, brought within the save bounds of its row.
+int32_t WidgetValue(const SettingRow& row, const WidgetAccess& widgets);
+
+// Writes the thirty widget values into `text` in table order.  False, with the
+// text possibly half updated, when an update would outgrow the buffer.
+bool ApplyWidgetValues(SettingsText& text, const WidgetAccess& widgets);
+
+// Reads the file afresh, writes the thirty values into it and saves it.
+SaveStatus SaveSettingsFile(const std::string& path, const WidgetAccess& widgets);
+
+}  // namespace settings
