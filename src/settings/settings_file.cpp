@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <limits.h>
 
 namespace settings {
 namespace {
@@ -164,8 +164,9 @@ TextForSave ReadSettingsTextForSave(const std::string& path) {
   bytes.resize(size);
   if (bytes.find('\0') != std::string::npos) {
     return {std::nullopt,
-            SaveStatus::Failed(Failure(path, "the file holds a zero byte, so the text after it "
-                                             "would be lost"))};
+            SaveStatus::Failed(Failure(path,
+                                       "the file holds a zero byte, so the text after it "
+                                       "would be lost"))};
   }
   return {SettingsText(bytes), SaveStatus::Ok()};
 }
@@ -176,6 +177,10 @@ SaveStatus WriteSettingsFile(const std::string& path, const std::string& text) {
   struct stat status;
   const bool exists = ::stat(target.c_str(), &status) == 0;
   const mode_t mode = exists ? (status.st_mode & 07777) : ModeOfNewFile();
+  // Renaming over a file the user may not write would defeat a write
+  // protection that a plain rewrite respects.
+  if (exists && ::access(target.c_str(), W_OK) != 0)
+    return SaveStatus::Failed(SystemFailure(path, errno));
 
   int create_error = 0;
   const int error = ReplaceThroughTemporary(target, mode, text, &create_error);
