@@ -32,11 +32,14 @@ GtkWidget* add_fixed_container(GtkWidget* window, const char* name, GtkWidget* p
   return fixed;
 }
 
-void place_widget(GtkWidget* window, const char* name, GtkWidget* widget, GtkWidget* fixed,
-                  int x, int y, int width, int height) {
+void place_widget(GtkWidget* window, const char* name, GtkWidget* widget, GtkWidget* fixed, int x,
+                  int y, int width, int height) {
   register_widget(window, name, widget);
   gtk_widget_show(widget);
-  gtk_fixed_put(GTK_FIXED(fixed), widget, x, y);
+  // GTK 2 allocates a shown child at once when its position is set, before it
+  // has its size; a drop-down list then gives its parts negative widths.  Set
+  // before the widget has a parent, the position only waits for the layout.
   gtk_widget_set_uposition(widget, x, y);
+  gtk_fixed_put(GTK_FIXED(fixed), widget, x, y);
   gtk_widget_set_usize(widget, width, height);
 }
