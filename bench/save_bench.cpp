@@ -1,0 +1,168 @@
+// What a save costs next to the least any durable save must do.
+//
+// Save/...: settings::SaveSettingsFile as OK runs it: read the file, thirty
+// updates, write a temporary file, fsync, rename, fsync the directory.  The
+// widget values alternate between two states, so every save changes numbers.
+// DurableWriteFloor/...: only writing the same bytes the same durable way.
+// ApplyWidgetValues/...: the thirty in-memory updates alone.
+// The file is a typical one (the thirty entries the program writes) or one of
+// 32,000 bytes, whose entries stand between long comment blocks.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "fake_widgets.h"
+#include "key_table.h"
+#include "settings_file.h"
+#include "transfer.h"
+
+namespace {
+
+using settings_testing::FakeWidgets;
+
+constexpr std::array<int32_t, 30> kTypicalValues = {
+    640, 480, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 200, 2, 1, 0, 0, 0, 1, 1, 0, 0, 0};
+constexpr std::array<int32_t, 30> kChangedValues = {1024, 768, 1, 512, 1, 2, 1, 1, 128, 3,
+                                                    4,    6,   1, 1,   1, 1, 1, 1, 0,   60,
+                                                    4,    0,   1, 4,   1, 0, 0, 1, 1,   0x2a5a5};
+
+std::array<FakeWidgets, 2> WidgetStates() {
+  std::array<FakeWidgets, 2> states;
+  states[0].SetAll([](std::size_t i) { return kTypicalValues[i]; });
+  states[1].SetAll([](std::size_t i) { return kChangedValues[i]; });
+  return states;
+}
+
+std::string Entries() {
+  std::string text;
+  for (std::size_t i = 0; i < settings::kSettings.size(); ++i)
+    text +=
+        std::string(settings::kSettings[i].key) + " = " + std::to_string(kTypicalValues[i]) + "\n";
+  return text;
+}
+
+// Comment lines of `bytes` bytes in all.
+std::string Comments(std::size_t bytes) {
+  std::string text;
+  for (int line = 0; text.size() < bytes; ++line)
+    text += "# note " + std::to_string(line) + ": kept as the user wrote it, never parsed\n";
+  text.resize(bytes);
+  text.back() = '\n';
+  return text;
+}
+
+std::string FileOfSize(std::size_t size) {
+  const std::string entries = Entries();
+  if (size == 0) return entries;
+  const std::size_t padding = size - entries.size();
+  return Comments(padding / 2) + entries + Comments(padding - padding / 2);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    const char* base = std::getenv("TMPDIR");
+    path_ = std::string(base != nullptr ? base : "/tmp") + "/save-bench.XXXXXX";
+    if (::mkdtemp(path_.data()) == nullptr) std::abort();
+  }
+  ~ScratchDirectory() {
+    std::remove((path_ + "/" + settings::kSettingsFileName).c_str());
+    ::rmdir(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+  std::string file() const { return path_ + "/" + settings::kSettingsFileName; }
+
+ private:
+  std::string path_;
+};
+
+void Save(benchmark::State& state) {
+  const std::string original = FileOfSize(static_cast<std::size_t>(state.range(0)));
+  const std::array<FakeWidgets, 2> widgets = WidgetStates();
+  const ScratchDirectory directory;
+  WriteFile(directory.file(), original);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const settings::SaveStatus status =
+        settings::SaveSettingsFile(directory.file(), widgets[i++ & 1]);
+    if (!status.saved) state.SkipWithError(status.message.c_str());
+  }
+  state.counters["file_bytes"] = static_cast<double>(original.size());
+}
+
+// The two versions of the file that the alternating saves write.
+std::array<std::string, 2> SavedVersions(const std::string& original) {
+  const std::array<FakeWidgets, 2> widgets = WidgetStates();
+  const ScratchDirectory directory;
+  std::array<std::string, 2> versions;
+  WriteFile(directory.file(), original);
+  for (int i = 0; i < 2; ++i) {
+    settings::SaveSettingsFile(directory.file(), widgets[i]);
+    versions[i] = ReadFile(directory.file());
+  }
+  return versions;
+}
+
+bool DurableWrite(const std::string& directory, const std::string& target,
+                  const std::string& bytes) {
+  std::string temporary = target + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return false;
+  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+  const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  ok = dir >= 0 && ::fsync(dir) == 0 && ok;
+  if (dir >= 0) ::close(dir);
+  return ok;
+}
+
+void DurableWriteFloor(benchmark::State& state) {
+  const std::array<std::string, 2> versions =
+      SavedVersions(FileOfSize(static_cast<std::size_t>(state.range(0))));
+  const ScratchDirectory directory;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    if (!DurableWrite(directory.path(), directory.file(), versions[i++ & 1]))
+      state.SkipWithError("durable write failed");
+  }
+  state.counters["file_bytes"] = static_cast<double>(versions[0].size());
+}
+
+void ApplyWidgetValues(benchmark::State& state) {
+  const std::array<FakeWidgets, 2> widgets = WidgetStates();
+  settings::SettingsText text(FileOfSize(static_cast<std::size_t>(state.range(0))));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    if (!settings::ApplyWidgetValues(text, widgets[i++ & 1])) state.SkipWithError("text overflow");
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+
+// 0 stands for the typical file.
+BENCHMARK(Save)->Arg(0)->Arg(32000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(DurableWriteFloor)->Arg(0)->Arg(32000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(ApplyWidgetValues)->Arg(0)->Arg(32000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,85 @@
+// A whole load-then-save round on arbitrary file bytes: the file is loaded
+// into fake widgets and saved from them twice.  A file the save cannot keep
+// whole (too long, or holding a zero byte) is refused and left untouched; a
+// saved file fits the text buffer, and a second save of the same widget values
+// changes nothing.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "fake_widgets.h"
+#include "fuzz_support.h"
+#include "settings_file.h"
+#include "transfer.h"
+
+namespace {
+
+const std::string& SettingsPath() {
+  static const std::string path = [] {
+    // On a memory file system where there is one: the save's fsync calls would
+    // otherwise bound the run to a few hundred inputs a second.
+    std::string directory = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    directory += "/cfg-load-save-fuzz.XXXXXX";
+    if (::mkdtemp(directory.data()) == nullptr) std::abort();
+    return directory + "/" + settings::kSettingsFileName;
+  }();
+  static const bool cleanup_registered = [] {
+    std::atexit([] {
+      ::unlink(path.c_str());
+      ::rmdir(path.substr(0, path.rfind('/')).c_str());
+    });
+    return true;
+  }();
+  (void)cleanup_registered;
+  return path;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  FUZZ_CHECK(out.good());
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string& path = SettingsPath();
+  const std::string original(reinterpret_cast<const char*>(data), size);
+  WriteFile(path, original);
+
+  settings_testing::FakeWidgets widgets;
+  settings::LoadSettingsFile(path, widgets);
+
+  const settings::SaveStatus first = settings::SaveSettingsFile(path, widgets);
+  const std::string saved = ReadFile(path);
+  const bool keepable =
+      size <= settings::kMaxTextLength && original.find('\0') == std::string::npos;
+  if (!keepable) FUZZ_CHECK(!first.saved);
+  if (!first.saved) {
+    FUZZ_CHECK(!first.message.empty());
+    FUZZ_CHECK(saved == original);
+    return 0;
+  }
+  FUZZ_CHECK(saved.size() <= settings::kMaxTextLength);
+  FUZZ_CHECK(saved.find('\0') == std::string::npos);
+  // Every known key now occurs: it was there or it was appended, and an
+  // update never removes one.
+  for (const settings::SettingRow& row : settings::kSettings)
+    FUZZ_CHECK(saved.find(row.key) != std::string::npos);
+
+  const settings::SaveStatus second = settings::SaveSettingsFile(path, widgets);
+  FUZZ_CHECK(second.saved);
+  FUZZ_CHECK(ReadFile(path) == saved);
+  return 0;
+}
