@@ -74,18 +74,23 @@ std::string DirectoryOf(const std::string& path) {
 
 // Follows symbolic links so that the link stays and its target is replaced,
 // as opening the link for writing would do.  A dangling link names the file
-// that would be created.
-std::string ResolveLinks(std::string path) {
+// that would be created.  Returns 0 or the errno that stops the walk; a loop
+// must not end in the link itself being replaced by a plain file.
+int ResolveLinks(std::string path, std::string* target) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat status;
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
-    if (length < 0) return path;
-    const std::string next(target, static_cast<std::size_t>(length));
-    path = next[0] == '/' ? next : DirectoryOf(path) + "/" + next;
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+      *target = path;
+      return 0;
+    }
+    char next[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), next, sizeof next - 1);
+    if (length <= 0) return length < 0 ? errno : ENOENT;
+    path = next[0] == '/'
+               ? std::string(next, static_cast<std::size_t>(length))
+               : DirectoryOf(path) + "/" + std::string(next, static_cast<std::size_t>(length));
   }
-  return path;
+  return ELOOP;
 }
 
 mode_t ModeOfNewFile() {
@@ -99,42 +104,97 @@ void SyncDirectory(const std::string& directory) {
   if (dir.get() >= 0) (void)::fsync(dir.get());
 }
 
-// Returns 0 or the errno of the step that failed; the temporary file is gone
-// afterwards unless it was renamed.
-int ReplaceThroughTemporary(const std::string& target, mode_t mode, const std::string& text,
-                            int* create_error) {
+// The step of a replacement that failed, and why; a zero error is success.
+enum class Step { kCreate, kWrite, kRename };
+struct Outcome {
+  int error = 0;
+  Step step = Step::kCreate;
+};
+
+// The temporary file is gone afterwards unless it was renamed.
+Outcome ReplaceThroughTemporary(const std::string& target, mode_t mode, const struct stat* old,
+                                const std::string& text) {
   const std::string directory = DirectoryOf(target);
   std::string temporary = target + ".XXXXXX";
   Descriptor fd(::mkstemp(temporary.data()));
-  if (fd.get() < 0) {
-    *create_error = errno;
-    return errno;
+  if (fd.get() < 0) return {errno, Step::kCreate};
+  // Keep the owner where we may: a save from a root shell must not hand the
+  // user's file to root, after which the user could no longer save it.  The
+  // owner changes before the mode, since a change of owner clears set-id bits.
+  if (old != nullptr && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) {
+    if (::fchown(fd.get(), old->st_uid, old->st_gid) != 0) {
+      (void)::fchown(fd.get(), static_cast<uid_t>(-1), old->st_gid);
+    }
   }
   int error = 0;
   if (::fchmod(fd.get(), mode) != 0) error = errno;
   if (error == 0) error = WriteAll(fd.get(), text);
   if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
   if (fd.Close() != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
-    return error;
+    return {error, Step::kWrite};
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    error = errno;
+    ::unlink(temporary.c_str());
+    return {error, Step::kRename};
   }
   SyncDirectory(directory);
-  return 0;
+  return {};
 }
 
+int ReadAll(int fd, std::string* bytes) {
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (got == 0) return 0;
+    bytes->append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+int WriteWholeFile(int fd, const std::string& bytes) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
+  int error = WriteAll(fd, bytes);
+  if (error == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) error = errno;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  return error;
+}
+
+// Without the atomic rename, a write that fails halfway (a full disk, a
+// file-size limit) would leave a mix of old and new text; the old bytes are
+// kept so that they can be put back.
 int RewriteInPlace(const std::string& target, const std::string& text) {
-  Descriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+  int raw = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+  const bool readable = raw >= 0;
+  if (!readable) raw = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  Descriptor fd(raw);
   if (fd.get() < 0) return errno;
-  int error = WriteAll(fd.get(), text);
-  if (error == 0 && ::ftruncate(fd.get(), static_cast<off_t>(text.size())) != 0) error = errno;
-  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+  std::string old;
+  const bool can_restore = readable && ReadAll(fd.get(), &old) == 0;
+  int error = WriteWholeFile(fd.get(), text);
+  if (error != 0 && can_restore) (void)WriteWholeFile(fd.get(), old);
   if (fd.Close() != 0 && error == 0) error = errno;
   return error;
 }
 
-bool DirectoryRefusesNewFiles(int error) { return error == EACCES || error == EPERM; }
+// Whether the directory, rather than the file, stopped the replacement: it
+// takes no new file, or (sticky, or the file a mount point) no rename over it.
+bool DirectoryStoppedIt(const Outcome& outcome) {
+  switch (outcome.step) {
+    case Step::kCreate:
+      return outcome.error == EACCES || outcome.error == EPERM;
+    case Step::kRename:
+      return outcome.error == EACCES || outcome.error == EPERM || outcome.error == EBUSY;
+    case Step::kWrite:
+      return false;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -173,7 +233,10 @@ TextForSave ReadSettingsTextForSave(const std::string& path) {
 
 SaveStatus WriteSettingsFile(const std::string& path, const std::string& text) {
   IgnoreFileSizeSignal keep_running;
-  const std::string target = ResolveLinks(path);
+  std::string target;
+  if (const int error = ResolveLinks(path, &target); error != 0) {
+    return SaveStatus::Failed(SystemFailure(path, error));
+  }
   struct stat status;
   const bool exists = ::stat(target.c_str(), &status) == 0;
   const mode_t mode = exists ? (status.st_mode & 07777) : ModeOfNewFile();
@@ -182,17 +245,15 @@ SaveStatus WriteSettingsFile(const std::string& path, const std::string& text) {
   if (exists && ::access(target.c_str(), W_OK) != 0)
     return SaveStatus::Failed(SystemFailure(path, errno));
 
-  int create_error = 0;
-  const int error = ReplaceThroughTemporary(target, mode, text, &create_error);
-  if (error == 0) return SaveStatus::Ok();
-  if (create_error != 0 && DirectoryRefusesNewFiles(create_error) && exists) {
-    // The directory is closed to new files, but the file may still be writable,
-    // as it would be for a plain rewrite.
+  const Outcome outcome = ReplaceThroughTemporary(target, mode, exists ? &status : nullptr, text);
+  if (outcome.error == 0) return SaveStatus::Ok();
+  if (exists && DirectoryStoppedIt(outcome)) {
+    // The file itself is writable, as it would be for a plain rewrite.
     const int in_place_error = RewriteInPlace(target, text);
     if (in_place_error == 0) return SaveStatus::Ok();
     return SaveStatus::Failed(SystemFailure(path, in_place_error));
   }
-  return SaveStatus::Failed(SystemFailure(path, error));
+  return SaveStatus::Failed(SystemFailure(path, outcome.error));
 }
 
 }  // namespace settings

@@ -1,0 +1,511 @@
+// Saving the settings file: atomic replacement, what it keeps of the old file,
+// what it refuses, and how it fails.  Everything happens in scratch
+// directories; the permission cases run in a forked child as user nobody,
+// since root may write where a user may not.
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_window.h"
+#include "settings_file.h"
+#include "settings_text.h"
+#include "test_files.h"
+#include "transfer.h"
+
+namespace settings {
+namespace {
+
+using settings_test::FakeWindow;
+using settings_test::ModeOf;
+using settings_test::ReadFileBytes;
+using settings_test::TempDir;
+using settings_test::WriteFileBytes;
+using Names = std::vector<std::string>;
+
+constexpr uid_t kNobody = 65534;
+const std::string kFileName = kSettingsFileName;
+
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
+  ~Umask() { ::umask(previous_); }
+
+ private:
+  mode_t previous_;
+};
+
+// A window as a load without a file leaves it.
+FakeWindow DefaultWindow() {
+  FakeWindow window;
+  LoadSettings(nullptr, window);
+  return window;
+}
+
+// The thirty entries as the program writes them from scratch.
+std::string DefaultFile() {
+  SettingsText text;
+  EXPECT_TRUE(ApplyWidgetValues(text, DefaultWindow()));
+  return text.str();
+}
+
+// A comment line that pads `text` at its start to exactly `length` bytes.
+std::string PaddedTo(std::size_t length, const std::string& text) {
+  std::string padded = "#" + std::string(length - text.size() - 1, '.') + text;
+  EXPECT_EQ(padded.size(), length);
+  return padded;
+}
+
+std::string ReplaceOnce(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// --- Running a save in a forked child --------------------------------------
+
+struct ChildSetup {
+  bool as_nobody = false;                  // drop to nobody when root
+  rlim_t file_size_limit = RLIM_INFINITY;  // RLIMIT_FSIZE of the child
+  std::string must_reach;                  // a directory the child must be able to enter
+};
+
+struct ChildRun {
+  bool ran = false;  // false: the child could not take the identity asked for
+  std::string why_not;
+  SaveStatus status;
+};
+
+void SendAndExit(int fd, const std::string& message) {
+  std::size_t done = 0;
+  while (done < message.size()) {
+    const ssize_t n = ::write(fd, message.data() + done, message.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::_exit(0);  // no exit handlers: the parent's leak check is not the child's
+}
+
+ChildRun RunInChild(const ChildSetup& setup, const std::function<SaveStatus()>& save) {
+  int channel[2];
+  if (::pipe(channel) != 0) return {false, "pipe failed", {}};
+  const pid_t pid = ::fork();
+  if (pid < 0) return {false, "fork failed", {}};
+  if (pid == 0) {
+    ::close(channel[0]);
+    const int out = channel[1];
+    if (setup.as_nobody && ::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 ||
+          ::geteuid() != kNobody) {
+        SendAndExit(out, "Scannot become user nobody");
+      }
+    }
+    if (!setup.must_reach.empty() && ::access(setup.must_reach.c_str(), X_OK) != 0) {
+      SendAndExit(out, "Sthe child cannot enter " + setup.must_reach);
+    }
+    if (setup.file_size_limit != RLIM_INFINITY) {
+      struct rlimit limit {};
+      ::getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = setup.file_size_limit;
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) SendAndExit(out, "Scannot limit the file size");
+    }
+    const SaveStatus status = save();
+    SendAndExit(out, std::string("R") + (status.saved ? '1' : '0') + status.message);
+  }
+  ::close(channel[1]);
+  std::string reply;
+  char buffer[512];
+  ssize_t n;
+  while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0) reply.append(buffer, n);
+  ::close(channel[0]);
+  int wait_status = 0;
+  ::waitpid(pid, &wait_status, 0);
+
+  ChildRun run;
+  if (!WIFEXITED(wait_status)) {
+    ADD_FAILURE() << "the saving child was killed by signal " << WTERMSIG(wait_status);
+    run.ran = true;
+    run.status = SaveStatus::Failed("<child killed>");
+  } else if (reply.size() >= 2 && reply[0] == 'R') {
+    run.ran = true;
+    run.status = {reply[1] == '1', reply.substr(2)};
+  } else {
+    run.why_not = reply.empty() ? "the child sent nothing" : reply.substr(1);
+  }
+  return run;
+}
+
+#define RUN_IN_CHILD_OR_SKIP(run, setup, save)      \
+  const ChildRun run = RunInChild((setup), (save)); \
+  if (!run.ran) GTEST_SKIP() << run.why_not
+
+class SettingsFileTest : public testing::Test {
+ protected:
+  // Saves the default window into the settings file in a child.
+  std::function<SaveStatus()> SaveWindow() {
+    return [path = path_] { return SaveSettingsFile(path, DefaultWindow()); };
+  }
+  std::function<SaveStatus()> Write(const std::string& text) {
+    return [path = path_, text] { return WriteSettingsFile(path, text); };
+  }
+  ChildSetup AsNobody() const {
+    ChildSetup setup;
+    setup.as_nobody = true;
+    setup.must_reach = dir_.path();
+    return setup;
+  }
+  void ExpectFailure(const SaveStatus& status, const std::string& reason) const {
+    EXPECT_FALSE(status.saved);
+    EXPECT_NE(status.message.find(path_), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find(reason), std::string::npos) << status.message;
+  }
+
+  TempDir dir_;
+  std::string path_ = dir_.File(kFileName);
+};
+
+// --- Atomic replacement ---------------------------------------------------
+
+TEST_F(SettingsFileTest, ReplacesTheContentsAndLeavesNoTemporaryFile) {
+  WriteFileBytes(path_, "\nResX = 800\n# a long old comment that the new text lacks\n");
+  const SaveStatus status = WriteSettingsFile(path_, "\nResX = 1024\n");
+  EXPECT_TRUE(status.saved) << status.message;
+  EXPECT_EQ(ReadFileBytes(path_), "\nResX = 1024\n");
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+}
+
+TEST_F(SettingsFileTest, MissingFileIsCreatedWithTheThirtyEntries) {
+  const SaveStatus status = SaveSettingsFile(path_, DefaultWindow());
+  EXPECT_TRUE(status.saved) << status.message;
+  EXPECT_EQ(ReadFileBytes(path_), DefaultFile());
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+}
+
+TEST_F(SettingsFileTest, MissingDirectoryIsReportedWithTheFileName) {
+  path_ = dir_.File("gone/" + kFileName);
+  ExpectFailure(SaveSettingsFile(path_, DefaultWindow()), "No such file or directory");
+  EXPECT_EQ(dir_.Names(), Names{});
+}
+
+struct ModeCase {
+  mode_t mode;
+  mode_t umask;
+};
+
+class KeptModeTest : public SettingsFileTest, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(KeptModeTest, ExistingFileKeepsItsPermissionBits) {
+  const Umask umask(GetParam().umask);
+  WriteFileBytes(path_, "\nResX = 800\n");
+  ASSERT_EQ(::chmod(path_.c_str(), GetParam().mode), 0);
+  const SaveStatus status = WriteSettingsFile(path_, "\nResX = 1024\n");
+  EXPECT_TRUE(status.saved) << status.message;
+  EXPECT_EQ(ModeOf(path_), GetParam().mode);
+  EXPECT_EQ(ReadFileBytes(path_), "\nResX = 1024\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, KeptModeTest,
+                         testing::Values(ModeCase{0640, 022}, ModeCase{0600, 022},
+                                         ModeCase{0666, 022}, ModeCase{0664, 077}),
+                         [](const auto& info) {
+                           char name[32];
+                           std::snprintf(name, sizeof name, "Mode%04oUmask%03o",
+                                         unsigned(info.param.mode), unsigned(info.param.umask));
+                           return std::string(name);
+                         });
+
+class NewModeTest : public SettingsFileTest, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(NewModeTest, NewFileGetsReadWriteLessTheUmask) {
+  const Umask umask(GetParam().umask);
+  const SaveStatus status = WriteSettingsFile(path_, "\nResX = 1024\n");
+  EXPECT_TRUE(status.saved) << status.message;
+  EXPECT_EQ(ModeOf(path_), GetParam().mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, NewModeTest,
+                         testing::Values(ModeCase{0644, 022}, ModeCase{0640, 027},
+                                         ModeCase{0666, 0}, ModeCase{0600, 077}),
+                         [](const auto& info) {
+                           char name[32];
+                           std::snprintf(name, sizeof name, "Umask%03o",
+                                         unsigned(info.param.umask));
+                           return std::string(name);
+                         });
+
+// A save by root, say from a root shell in the user's directory, must not take
+// the file away from its owner, who could no longer save it afterwards.
+TEST_F(SettingsFileTest, RootKeepsTheOwnerOfTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
+  WriteFileBytes(path_, "\nResX = 800\n");
+  ASSERT_EQ(::chown(path_.c_str(), kNobody, kNobody), 0);
+  const SaveStatus status = WriteSettingsFile(path_, "\nResX = 1024\n");
+  EXPECT_TRUE(status.saved) << status.message;
+  struct stat after {};
+  ASSERT_EQ(::stat(path_.c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, kNobody);
+  EXPECT_EQ(after.st_gid, kNobody);
+
+  RUN_IN_CHILD_OR_SKIP(again, AsNobody(), Write("\nResX = 640\n"));
+  EXPECT_TRUE(again.status.saved) << again.status.message;
+}
+
+// --- Symbolic links -------------------------------------------------------
+
+struct LinkCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> links;  // link -> target, "@" the scratch dir
+  bool target_exists;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkTest : public SettingsFileTest, public testing::WithParamInterface<LinkCase> {
+ protected:
+  std::string Resolve(const std::string& target) const {
+    return target[0] == '@' ? dir_.path() + target.substr(1) : target;
+  }
+};
+
+TEST_P(LinkTest, LinkStaysAndItsTargetIsReplaced) {
+  const LinkCase& c = GetParam();
+  const Umask umask(022);
+  ASSERT_EQ(::mkdir(dir_.File("real").c_str(), 0755), 0);
+  const std::string target = dir_.File("real/target.cfg");
+  if (c.target_exists) {
+    WriteFileBytes(target, "# mine\n\nResX = 800\n");
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+  }
+  for (const auto& [link, points_to] : c.links) {
+    ASSERT_EQ(::symlink(Resolve(points_to).c_str(), dir_.File(link).c_str()), 0);
+  }
+
+  const SaveStatus status = SaveSettingsFile(path_, DefaultWindow());
+  EXPECT_TRUE(status.saved) << status.message;
+
+  for (const auto& [link, points_to] : c.links) {
+    char buffer[4096];
+    const ssize_t length = ::readlink(dir_.File(link).c_str(), buffer, sizeof buffer);
+    ASSERT_GT(length, 0) << link << " is no longer a link";
+    EXPECT_EQ(std::string(buffer, length), Resolve(points_to));
+  }
+  if (c.target_exists) {
+    EXPECT_EQ(ReadFileBytes(target), "# mine\n" + DefaultFile());
+    EXPECT_EQ(ModeOf(target), 0600);
+  } else {
+    EXPECT_EQ(ReadFileBytes(target), DefaultFile());
+    EXPECT_EQ(ModeOf(target), 0644);
+  }
+  EXPECT_EQ(dir_.Names("real"), Names{"target.cfg"});
+}
+
+const LinkCase kLinkCases[] = {
+    {"Relative", {{kFileName, "real/target.cfg"}}, true},
+    {"Absolute", {{kFileName, "@/real/target.cfg"}}, true},
+    {"Chain", {{kFileName, "hop"}, {"hop", "real/target.cfg"}}, true},
+    {"DanglingCreatesTarget", {{kFileName, "real/target.cfg"}}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkTest, testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFileTest, LinkLoopIsReportedAndLeftAlone) {
+  ASSERT_EQ(::symlink("other", path_.c_str()), 0);
+  ASSERT_EQ(::symlink(kFileName.c_str(), dir_.File("other").c_str()), 0);
+  EXPECT_FALSE(WriteSettingsFile(path_, "\nResX = 1024\n").saved);
+  EXPECT_FALSE(SaveSettingsFile(path_, DefaultWindow()).saved);
+  char buffer[64];
+  const ssize_t length = ::readlink(path_.c_str(), buffer, sizeof buffer);
+  ASSERT_GT(length, 0) << "the link was replaced";
+  EXPECT_EQ(std::string(buffer, length), "other");
+  EXPECT_EQ(dir_.Names(), (Names{kFileName, "other"}));
+}
+
+// --- Files a save refuses, since writing back would lose bytes -------------
+
+struct RefusedCase {
+  const char* name;
+  std::string bytes;
+  const char* reason;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedTest : public SettingsFileTest, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedTest, NothingIsWrittenAndTheReasonIsGiven) {
+  const RefusedCase& c = GetParam();
+  WriteFileBytes(path_, c.bytes);
+  ExpectFailure(SaveSettingsFile(path_, DefaultWindow()), c.reason);
+  EXPECT_EQ(ReadFileBytes(path_), c.bytes);
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+}
+
+const RefusedCase kRefusedCases[] = {
+    {"OneByteTooLong", PaddedTo(kMaxTextLength + 1, "\n" + DefaultFile()), "longer than 32766"},
+    {"FarTooLong", PaddedTo(100000, "\n" + DefaultFile()), "longer than 32766"},
+    {"ZeroByte", std::string("\nResX = 800\n\0\nResY = 600\n", 25), "zero byte"},
+    {"ZeroByteAtEnd", DefaultFile() + std::string(1, '\0'), "zero byte"},
+    {"AppendWouldOutgrow",
+     PaddedTo(kMaxTextLength, "\n" + ReplaceOnce(DefaultFile(), "\nCfgFixes = 0\n", "")),
+     "longer than 32766"},
+    {"LongerValueWouldOutgrow",
+     PaddedTo(kMaxTextLength, "\n" + ReplaceOnce(DefaultFile(), "ResX = 640", "ResX = 1")),
+     "longer than 32766"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedTest, testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFileTest, FileOfExactlyTheBufferLimitIsSaved) {
+  const std::string before = PaddedTo(
+      kMaxTextLength, "\n" + ReplaceOnce(DefaultFile(), "FrameRate = 200", "FrameRate = 300"));
+  WriteFileBytes(path_, before);
+  const SaveStatus status = SaveSettingsFile(path_, DefaultWindow());
+  EXPECT_TRUE(status.saved) << status.message;
+  EXPECT_EQ(ReadFileBytes(path_), ReplaceOnce(before, "FrameRate = 300", "FrameRate = 200"));
+}
+
+// --- Permissions, as an ordinary user --------------------------------------
+
+TEST_F(SettingsFileTest, ReadOnlyFileInReadOnlyDirectoryIsLeftAsItWas) {
+  WriteFileBytes(path_, "\nResX = 800\n");
+  ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+  RUN_IN_CHILD_OR_SKIP(run, AsNobody(), SaveWindow());
+  ExpectFailure(run.status, "Permission denied");
+  EXPECT_EQ(ReadFileBytes(path_), "\nResX = 800\n");
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+}
+
+// A rewrite could not open the file, so neither may the save replace it.
+TEST_F(SettingsFileTest, ReadOnlyFileInWritableDirectoryIsLeftAsItWas) {
+  WriteFileBytes(path_, "\nResX = 800\n");
+  ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  RUN_IN_CHILD_OR_SKIP(run, AsNobody(), SaveWindow());
+  ExpectFailure(run.status, "Permission denied");
+  EXPECT_EQ(ReadFileBytes(path_), "\nResX = 800\n");
+  EXPECT_EQ(ModeOf(path_), 0444);
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+}
+
+// Writing back a text built from nothing would wipe the user's settings.
+TEST_F(SettingsFileTest, FileThatCannotBeReadIsNotOverwritten) {
+  WriteFileBytes(path_, "\nResX = 800\n");
+  ASSERT_EQ(::chmod(path_.c_str(), 0222), 0);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  RUN_IN_CHILD_OR_SKIP(run, AsNobody(), SaveWindow());
+  ExpectFailure(run.status, "Permission denied");
+  EXPECT_EQ(ReadFileBytes(path_), "\nResX = 800\n");
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+}
+
+TEST_F(SettingsFileTest, DirectoryThatCannotBeEnteredIsReported) {
+  ASSERT_EQ(::mkdir(dir_.File("closed").c_str(), 0700), 0);
+  path_ = dir_.File("closed/" + kFileName);
+  WriteFileBytes(path_, "\nResX = 800\n");
+  RUN_IN_CHILD_OR_SKIP(run, AsNobody(), SaveWindow());
+  ExpectFailure(run.status, "Permission denied");
+  EXPECT_EQ(ReadFileBytes(path_), "\nResX = 800\n");
+  EXPECT_EQ(dir_.Names("closed"), Names{kFileName});
+}
+
+struct InPlaceCase {
+  const char* name;
+  std::string before;
+  std::string after;
+};
+
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class InPlaceTest : public SettingsFileTest, public testing::WithParamInterface<InPlaceCase> {};
+
+// The directory takes no new file, but the file itself may be written: the
+// save rewrites it where it is.
+TEST_P(InPlaceTest, WritableFileInClosedDirectoryIsRewritten) {
+  const InPlaceCase& c = GetParam();
+  WriteFileBytes(path_, c.before);
+  ASSERT_EQ(::chmod(path_.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+  RUN_IN_CHILD_OR_SKIP(run, AsNobody(), Write(c.after));
+  EXPECT_TRUE(run.status.saved) << run.status.message;
+  EXPECT_EQ(ReadFileBytes(path_), c.after);
+  EXPECT_EQ(ModeOf(path_), 0666);
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+}
+
+const InPlaceCase kInPlaceCases[] = {
+    {"Longer", "\nResX = 800\n", DefaultFile()},
+    {"ShorterTruncates", DefaultFile() + "# a comment\n", "\nResX = 800\n"},
+    {"Empty", "\nResX = 800\n", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, InPlaceTest, testing::ValuesIn(kInPlaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// In a shared sticky directory such as /tmp, a user may write another user's
+// file but not rename over it.
+TEST_F(SettingsFileTest, WritableFileOfAnotherUserInStickyDirectoryIsRewritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to set up a file of another user";
+  WriteFileBytes(path_, "# mine\n\nResX = 800\n");
+  ASSERT_EQ(::chmod(path_.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 01777), 0);
+  RUN_IN_CHILD_OR_SKIP(run, AsNobody(), SaveWindow());
+  EXPECT_TRUE(run.status.saved) << run.status.message;
+  EXPECT_EQ(ReadFileBytes(path_), "# mine\n" + DefaultFile());
+  struct stat after {};
+  ASSERT_EQ(::stat(path_.c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+}
+
+// --- A file-size limit ----------------------------------------------------
+
+const std::string kOldText = "\nResX = 800\n\nResY = 600\n\n# kept while the save fails\n";
+
+TEST_F(SettingsFileTest, FileSizeLimitIsReportedAndTheOldFileKept) {
+  WriteFileBytes(path_, kOldText);
+  ChildSetup setup;
+  setup.file_size_limit = 16;
+  RUN_IN_CHILD_OR_SKIP(run, setup, SaveWindow());
+  ExpectFailure(run.status, "File too large");
+  EXPECT_EQ(ReadFileBytes(path_), kOldText);
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+}
+
+TEST_F(SettingsFileTest, FileSizeLimitDuringRewriteInPlaceKeepsTheOldFile) {
+  WriteFileBytes(path_, kOldText);
+  ASSERT_EQ(::chmod(path_.c_str(), 0666), 0);
+  ChildSetup setup = AsNobody();
+  setup.file_size_limit = kOldText.size();
+  RUN_IN_CHILD_OR_SKIP(run, setup, SaveWindow());
+  ExpectFailure(run.status, "File too large");
+  EXPECT_EQ(ReadFileBytes(path_), kOldText);
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+}
+
+TEST_F(SettingsFileTest, FileSizeSignalIsHandledAgainAfterTheSave) {
+  ChildSetup setup;
+  RUN_IN_CHILD_OR_SKIP(run, setup, [path = path_] {
+    SaveStatus status = WriteSettingsFile(path, "\nResX = 1024\n");
+    struct sigaction now {};
+    ::sigaction(SIGXFSZ, nullptr, &now);
+    if (now.sa_handler != SIG_DFL) status = SaveStatus::Failed("SIGXFSZ is still ignored");
+    return status;
+  });
+  EXPECT_TRUE(run.status.saved) << run.status.message;
+}
+
+}  // namespace
+}  // namespace settings
