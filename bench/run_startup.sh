@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Start-up time and peak memory of `cfgVoxtrelKandri CFG` with a typical
+# settings file, next to a bare GTK 2 window of the same size, in turns, under
+# a private X server with openbox.
+#   bash bench/run_startup.sh [runs of each, default 21]
+# Where the instructions go: bash bench/profile_startup.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-21}
+build=${CFG_BENCH_BUILD_DIR:-build-bench}
+
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target cfgVoxtrelKandri floor_window startup_bench >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The file as the program writes it, with a few values away from the defaults.
+values=(ResX 1024 ResY 768 KeepRatio 1 VRamSize 0 15bitMdec 0 HiResTextures 0 FullScreen 0
+  ScanLines 0 ScanLinesBlend 0 FrameTextures 1 FrameAccess 0 TexFilter 2 AdvancedBlend 0
+  Dithering 0 LineMode 0 ShowFPS 0 UseFrameLimit 1 UseFrameSkip 0 FPSDetection 1 FrameRate 60
+  OffscreenDrawing 2 OpaquePass 1 AntiAlias 0 TexQuality 0 MaskDetect 0 FastMdec 1
+  OGLExtensions 1 ScreenSmoothing 0 UseFixes 1 CfgFixes 5)
+for ((i = 0; i < ${#values[@]}; i += 2)); do
+  printf '\n%s = %s\n' "${values[i]}" "${values[i + 1]}"
+done >"$work/gpuVoxtrelKandri.cfg"
+
+source scripts/xsession.sh
+start_x_session
+trap 'stop_x_session; rm -rf "$work"' EXIT
+echo "== cfgVoxtrelKandri CFG against the bare window"
+"$build/bench/startup_bench" "$runs" "$work" "$PWD/$build/bench/floor_window" \
+  -- "$PWD/$build/cfgVoxtrelKandri" CFG
+# What one line of text costs on its own: the font set-up that any window
+# showing text pays, whatever its widgets.
+echo "== the bare window with one label against the bare window"
+"$build/bench/startup_bench" "$runs" "$work" "$PWD/$build/bench/floor_window" \
+  -- "$PWD/$build/bench/floor_window" label | tail -2
