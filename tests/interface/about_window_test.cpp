@@ -1,0 +1,206 @@
+// The About window as built in this process under the test command's X server.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "about_window.h"
+
+namespace {
+
+struct ChildRow {
+  const char* name;
+  const char* text;
+  int x, y, width, height;
+};
+
+// In creation order, which is not top-to-bottom order.
+const ChildRow kChildren[] = {
+    {"bntAClose", "OK", 136, 184, 88, 24},
+    {"label13", "Coded by: Tovrenk", 0, 8, 360, 16},
+    {"label15", "Homepage: http://tesslar.example/", 0, 40, 360, 16},
+    {"label21", "Release date: 01.04.2009", 0, 136, 360, 16},
+    {"label19", "Version: 1.78", 0, 104, 360, 16},
+};
+
+GtkWidget* registered(GtkWidget* window, const char* name) {
+  return static_cast<GtkWidget*>(gtk_object_get_data(GTK_OBJECT(window), name));
+}
+
+// Without its handlers, so that tearing the window down does not end the test.
+void destroy_quietly(GtkWidget* window) {
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(on_AboutWnd_destroy),
+                                       nullptr);
+  gtk_widget_destroy(window);
+}
+
+void run_pending_events() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+class AboutWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { window_ = create_AboutWnd(); }
+  void TearDown() override {
+    if (window_ != nullptr) destroy_quietly(window_);
+    run_pending_events();
+  }
+
+  // Shows the window and waits until the window manager has mapped it and
+  // the toolkit has laid it out.
+  void show_and_wait() {
+    gtk_widget_show(window_);
+    GtkWidget* fixed = registered(window_, "fixed8");
+    for (int i = 0; i < 500; ++i) {
+      run_pending_events();
+      if (GTK_WIDGET_MAPPED(window_) && fixed->allocation.width > 1) return;
+      g_usleep(10 * 1000);
+    }
+    FAIL() << "the About window was never mapped";
+  }
+
+  GtkWidget* window_ = nullptr;
+};
+
+TEST_F(AboutWindowTest, RegistryHoldsEveryWidgetOfTheWindowAndNoOther) {
+  EXPECT_EQ(registered(window_, "AboutWnd"), window_);
+
+  GtkWidget* fixed = registered(window_, "fixed8");
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_TRUE(GTK_IS_FIXED(fixed));
+  EXPECT_EQ(gtk_bin_get_child(GTK_BIN(window_)), fixed);
+
+  for (const ChildRow& row : kChildren) {
+    SCOPED_TRACE(row.name);
+    GtkWidget* widget = registered(window_, row.name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->parent, fixed);
+    if (std::string(row.name) == "bntAClose")
+      EXPECT_TRUE(GTK_IS_BUTTON(widget));
+    else
+      EXPECT_TRUE(GTK_IS_LABEL(widget));
+  }
+
+  // Names of the configuration window and near-misses are not found here.
+  for (const char* name : {"btnSave", "CfgWnd", "fixed1", "btnAClose", "aboutwnd", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(registered(window_, name), nullptr);
+  }
+}
+
+TEST_F(AboutWindowTest, WindowIsAModalCentredFixedSizeDialog) {
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window_)), "About Voxtrel Kandri PSX GPU...");
+  EXPECT_EQ(gtk_container_get_border_width(GTK_CONTAINER(window_)), 12u);
+  EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(window_)));
+  EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(window_)));
+  EXPECT_EQ(gtk_window_get_type_hint(GTK_WINDOW(window_)), GDK_WINDOW_TYPE_HINT_DIALOG);
+  GtkWindowPosition position;
+  g_object_get(window_, "window-position", &position, nullptr);
+  EXPECT_EQ(position, GTK_WIN_POS_CENTER);
+  // Built but left for the caller to show.
+  EXPECT_FALSE(GTK_WIDGET_VISIBLE(window_));
+  EXPECT_TRUE(GTK_WIDGET_VISIBLE(registered(window_, "fixed8")));
+}
+
+TEST_F(AboutWindowTest, ChildrenCarryTheirTexts) {
+  for (const ChildRow& row : kChildren) {
+    SCOPED_TRACE(row.name);
+    GtkWidget* widget = registered(window_, row.name);
+    ASSERT_NE(widget, nullptr);
+    if (GTK_IS_BUTTON(widget))
+      EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(widget)), row.text);
+    else
+      EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(widget)), row.text);
+  }
+}
+
+TEST_F(AboutWindowTest, ChildrenAreCreatedInTheirOrder) {
+  std::vector<GtkWidget*> expected;
+  for (const ChildRow& row : kChildren) expected.push_back(registered(window_, row.name));
+
+  GList* children = gtk_container_get_children(GTK_CONTAINER(registered(window_, "fixed8")));
+  std::vector<GtkWidget*> actual;
+  for (GList* item = children; item != nullptr; item = item->next)
+    actual.push_back(GTK_WIDGET(item->data));
+  g_list_free(children);
+  EXPECT_EQ(actual, expected);
+}
+
+TEST_F(AboutWindowTest, ChildrenSitAtTheirPositionsWithTheirSizes) {
+  show_and_wait();
+  GtkWidget* fixed = registered(window_, "fixed8");
+  for (const ChildRow& row : kChildren) {
+    SCOPED_TRACE(row.name);
+    GtkWidget* widget = registered(window_, row.name);
+    int x = -1, y = -1;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(widget, fixed, 0, 0, &x, &y));
+    EXPECT_EQ(x, row.x);
+    EXPECT_EQ(y, row.y);
+    EXPECT_EQ(widget->allocation.width, row.width);
+    EXPECT_EQ(widget->allocation.height, row.height);
+  }
+}
+
+TEST_F(AboutWindowTest, WindowTakesTheSizeOfItsContentAndBorder) {
+  show_and_wait();
+  GtkWidget* fixed = registered(window_, "fixed8");
+  int x = -1, y = -1;
+  ASSERT_TRUE(gtk_widget_translate_coordinates(fixed, window_, 0, 0, &x, &y));
+  EXPECT_EQ(x, 12);
+  EXPECT_EQ(y, 12);
+  EXPECT_EQ(fixed->allocation.width, 360);
+  EXPECT_EQ(fixed->allocation.height, 208);
+
+  int width = 0, height = 0;
+  gdk_drawable_get_size(window_->window, &width, &height);
+  EXPECT_EQ(width, 384);
+  EXPECT_EQ(height, 232);
+}
+
+TEST_F(AboutWindowTest, RegistryKeepsChildrenAliveUntilTheWindowGoes) {
+  std::vector<gpointer> watched;
+  watched.push_back(window_);
+  watched.push_back(registered(window_, "fixed8"));
+  for (const ChildRow& row : kChildren) watched.push_back(registered(window_, row.name));
+  for (gpointer& object : watched) g_object_add_weak_pointer(G_OBJECT(object), &object);
+
+  // Taken out of its container, a label lives on in the registry.
+  GtkWidget* label = registered(window_, "label19");
+  gtk_container_remove(GTK_CONTAINER(registered(window_, "fixed8")), label);
+  EXPECT_TRUE(GTK_IS_LABEL(registered(window_, "label19")));
+
+  // The window holds no reference on itself, so destroying it frees it and
+  // with it every reference the registry held.
+  destroy_quietly(window_);
+  window_ = nullptr;
+  run_pending_events();
+  for (size_t i = 0; i < watched.size(); ++i) EXPECT_EQ(watched[i], nullptr) << "object " << i;
+}
+
+using AboutWindowDeathTest = AboutWindowTest;
+
+TEST_F(AboutWindowDeathTest, OkEndsTheProcessWithStatusZero) {
+  GtkWidget* button = registered(window_, "bntAClose");
+  EXPECT_EXIT(gtk_button_clicked(GTK_BUTTON(button)), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(AboutWindowDeathTest, DestroyingTheWindowEndsTheProcessWithStatusZero) {
+  EXPECT_EXIT(gtk_widget_destroy(window_), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // A forked child would share the parent's X connection; a fresh process
+  // opens its own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Listing the tests happens at build time, where there may be no display.
+  if (!GTEST_FLAG_GET(list_tests) && !gtk_init_check(&argc, &argv)) {
+    fprintf(stderr, "cannot open the display '%s'\n", g_getenv("DISPLAY"));
+    return 1;
+  }
+  return RUN_ALL_TESTS();
+}
