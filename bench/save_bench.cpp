@@ -27,26 +27,12 @@ namespace {
 
 using settings_testing::FakeWidgets;
 
-constexpr std::array<int32_t, 30> kTypicalValues = {
-    640, 480, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 200, 2, 1, 0, 0, 0, 1, 1, 0, 0, 0};
-constexpr std::array<int32_t, 30> kChangedValues = {1024, 768, 1, 512, 1, 2, 1, 1, 128, 3,
-                                                    4,    6,   1, 1,   1, 1, 1, 1, 0,   60,
-                                                    4,    0,   1, 4,   1, 0, 0, 1, 1,   0x2a5a5};
-
 std::array<FakeWidgets, 2> WidgetStates() {
-  std::array<FakeWidgets, 2> states;
-  states[0].SetAll([](std::size_t i) { return kTypicalValues[i]; });
-  states[1].SetAll([](std::size_t i) { return kChangedValues[i]; });
-  return states;
+  return {settings_testing::WidgetsShowing(settings_testing::kTypicalValues),
+          settings_testing::WidgetsShowing(settings_testing::kChangedValues)};
 }
 
-std::string Entries() {
-  std::string text;
-  for (std::size_t i = 0; i < settings::kSettings.size(); ++i)
-    text +=
-        std::string(settings::kSettings[i].key) + " = " + std::to_string(kTypicalValues[i]) + "\n";
-  return text;
-}
+std::string Entries() { return settings_testing::EntriesText(settings_testing::kTypicalValues); }
 
 // Comment lines of `bytes` bytes in all.
 std::string Comments(std::size_t bytes) {

@@ -4,6 +4,7 @@
 // name, so a core that asked for a wrong widget would not pass unnoticed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -113,5 +114,28 @@ class FakeWidgets : public settings::WidgetAccess {
   std::map<std::string, std::string> radio_partner_;
   std::set<std::string> on_;
 };
+
+// Two states of the thirty settings, in table order, both within every save
+// bound: the defaults with a larger screen, and a state that differs from it
+// in every setting.
+inline constexpr std::array<int32_t, 30> kTypicalValues = {
+    1024, 768, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 1, 0, 1, 60, 2, 1, 0, 0, 0, 1, 1, 0, 1, 5};
+inline constexpr std::array<int32_t, 30> kChangedValues = {
+    640, 480, 1, 512, 1,   2, 1, 1, 128, 3, 4, 6, 1, 1, 1,
+    1,   0,   1, 0,   200, 4, 0, 1, 4,   1, 0, 0, 1, 0, 0x2a5a5};
+
+// The file as the program writes it from scratch for `values`.
+inline std::string EntriesText(const std::array<int32_t, 30>& values) {
+  std::string text;
+  for (std::size_t i = 0; i < settings::kSettings.size(); ++i)
+    text += std::string(settings::kSettings[i].key) + " = " + std::to_string(values[i]) + "\n";
+  return text;
+}
+
+inline FakeWidgets WidgetsShowing(const std::array<int32_t, 30>& values) {
+  FakeWidgets widgets;
+  widgets.SetAll([&values](std::size_t i) { return values[i]; });
+  return widgets;
+}
 
 }  // namespace settings_testing
