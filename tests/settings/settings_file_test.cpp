@@ -145,8 +145,9 @@ ChildRun RunInChild(const ChildSetup& setup, const std::function<SaveStatus()>& 
   return run;
 }
 
-#define RUN_IN_CHILD_OR_SKIP(run, setup, save)      \
-  const ChildRun run = RunInChild((setup), (save)); \
+// Variadic, since the save may be a lambda with commas in it.
+#define RUN_IN_CHILD_OR_SKIP(run, setup, ...)            \
+  const ChildRun run = RunInChild((setup), __VA_ARGS__); \
   if (!run.ran) GTEST_SKIP() << run.why_not
 
 class SettingsFileTest : public testing::Test {
@@ -407,16 +408,32 @@ TEST_F(SettingsFileTest, FileThatCannotBeReadIsNotOverwritten) {
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
   RUN_IN_CHILD_OR_SKIP(run, AsNobody(), SaveWindow());
   ExpectFailure(run.status, "Permission denied");
+  ASSERT_EQ(::chmod(path_.c_str(), 0644), 0);  // so that a test run by a user can look
   EXPECT_EQ(ReadFileBytes(path_), "\nResX = 800\n");
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
 
-TEST_F(SettingsFileTest, DirectoryThatCannotBeEnteredIsReported) {
-  ASSERT_EQ(::mkdir(dir_.File("closed").c_str(), 0700), 0);
-  path_ = dir_.File("closed/" + kFileName);
+TEST_F(SettingsFileTest, FileThatCannotBeReadLoadsTheDefaults) {
   WriteFileBytes(path_, "\nResX = 800\n");
+  ASSERT_EQ(::chmod(path_.c_str(), 0222), 0);
+  // The child sends what the window shows in place of a save's message.
+  RUN_IN_CHILD_OR_SKIP(run, AsNobody(), [path = path_] {
+    FakeWindow window;
+    LoadSettingsFile(path, window);
+    return SaveStatus{true, window.State("edtXSize") + " " + window.State("rdbLimAuto")};
+  });
+  EXPECT_EQ(run.status.message, "640 on");
+}
+
+TEST_F(SettingsFileTest, DirectoryThatCannotBeEnteredIsReported) {
+  const std::string closed = dir_.File("closed");
+  ASSERT_EQ(::mkdir(closed.c_str(), 0755), 0);
+  path_ = closed + "/" + kFileName;
+  WriteFileBytes(path_, "\nResX = 800\n");
+  ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
   RUN_IN_CHILD_OR_SKIP(run, AsNobody(), SaveWindow());
   ExpectFailure(run.status, "Permission denied");
+  ASSERT_EQ(::chmod(closed.c_str(), 0755), 0);
   EXPECT_EQ(ReadFileBytes(path_), "\nResX = 800\n");
   EXPECT_EQ(dir_.Names("closed"), Names{kFileName});
 }
