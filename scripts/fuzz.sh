@@ -32,15 +32,18 @@ for target in "${targets[@]}"; do
 done
 
 failed=0
+passed=0
 for i in "${!targets[@]}"; do
   target=${targets[$i]}
   if wait "${pids[$i]}"; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$target.log" | tail -1)
     echo "fuzz $target: ${runs:-?} inputs in ${seconds} s, no fault"
+    passed=$((passed + 1))
   else
-    failed=1
+    failed=$((failed + 1))
     echo "fuzz $target: FAULT, see $logs/$target.log and $build/fuzz-artifacts/" >&2
     grep -m 20 -E 'ERROR|invariant broken|SUMMARY|Test unit written' "$logs/$target.log" >&2 || true
   fi
 done
-exit "$failed"
+echo "fuzz: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]

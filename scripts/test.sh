@@ -22,3 +22,7 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build --output-on-failure -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# Short bounded runs of the fuzz targets (ten seconds each, side by side) in
+# the clang build build-fuzz; `bash scripts/fuzz.sh 3600` is the long run.
+bash scripts/fuzz.sh 10
