@@ -15,6 +15,17 @@ namespace {
 // Searched after every registered directory, relative to the working
 // directory rather than to the program's location.
 const gchar kFallbackPixmapDir[] = "../pixmaps";
+
+// The toolkit's XPM loader hands any image format it knows to the image
+// library, so a PNG under an .xpm name would load; only XPM is accepted here.
+bool is_xpm_file(const gchar* path) {
+  GdkPixbufFormat* format = gdk_pixbuf_get_file_info(path, nullptr, nullptr);
+  if (format == nullptr) return false;
+  gchar* name = gdk_pixbuf_format_get_name(format);
+  bool xpm = g_strcmp0(name, "xpm") == 0;
+  g_free(name);
+  return xpm;
+}
 }  // namespace
 
 GtkWidget* lookup_widget(GtkWidget* widget, const gchar* widget_name) {
@@ -75,8 +86,10 @@ GtkWidget* create_pixmap(GtkWidget* widget, const gchar* filename) {
   // The first file found is the one used: a broken file is not a reason to
   // look further along the path.
   GdkBitmap* mask = nullptr;
-  GdkPixmap* image =
-      gdk_pixmap_colormap_create_from_xpm(NULL, gtk_widget_get_colormap(widget), &mask, NULL, path);
+  GdkPixmap* image = nullptr;
+  if (is_xpm_file(path))
+    image = gdk_pixmap_colormap_create_from_xpm(NULL, gtk_widget_get_colormap(widget), &mask, NULL,
+                                                path);
   if (image == nullptr) {
     g_log(NULL, G_LOG_LEVEL_WARNING, "Error loading pixmap file: %s", path);
     g_free(path);

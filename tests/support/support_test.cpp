@@ -342,7 +342,8 @@ TEST_P(BrokenFileTest, FirstFileFoundIsTheOnlyOneTried) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BrokenFileTest,
-                         ::testing::Values("not_an_image.xpm", "truncated.xpm", "empty.xpm"),
+                         ::testing::Values("not_an_image.xpm", "truncated.xpm", "empty.xpm",
+                                           "png_image.xpm"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            return name.substr(0, name.find('.'));
