@@ -86,9 +86,8 @@ int ResolveLinks(std::string path, std::string* target) {
     char next[PATH_MAX];
     const ssize_t length = ::readlink(path.c_str(), next, sizeof next - 1);
     if (length <= 0) return length < 0 ? errno : ENOENT;
-    path = next[0] == '/'
-               ? std::string(next, static_cast<std::size_t>(length))
-               : DirectoryOf(path) + "/" + std::string(next, static_cast<std::size_t>(length));
+    const std::string link(next, static_cast<std::size_t>(length));
+    path = link[0] == '/' ? link : DirectoryOf(path) + "/" + link;
   }
   return ELOOP;
 }

@@ -28,9 +28,11 @@ TextForSave ReadSettingsTextForSave(const std::string& path);
 
 // Replaces the file's contents with `text`: a temporary file in the same
 // directory is written, flushed and renamed over it.  A symbolic link stays and
-// its target is replaced; the file's permission bits are kept, and a new file
-// gets 0666 less the umask.  When the directory cannot take a new file but the
-// file itself is writable, the file is rewritten in place instead.
+// its target is replaced; the file's permission bits (and, where allowed, its
+// owner) are kept, and a new file gets 0666 less the umask.  A file the user
+// may not write is left alone.  When the directory cannot take a new file or a
+// rename over this one but the file itself is writable, the file is rewritten
+// in place instead, and put back as it was if that write fails.
 SaveStatus WriteSettingsFile(const std::string& path, const std::string& text);
 
 }  // namespace settings
