@@ -35,8 +35,7 @@ void ShowValue(const SettingRow& row, int32_t value, WidgetAccess& widgets) {
 
 void LoadSettings(const char* text, WidgetAccess& widgets) {
   for (const SettingRow& row : kSettings) {
-    const std::optional<int32_t> stored =
-        text == nullptr ? std::nullopt : ReadEntry(text, row.key);
+    const std::optional<int32_t> stored = text == nullptr ? std::nullopt : ReadEntry(text, row.key);
     ShowValue(row, stored.value_or(row.default_value), widgets);
   }
 }
@@ -76,7 +75,8 @@ SaveStatus SaveSettingsFile(const std::string& path, const WidgetAccess& widgets
   TextForSave read = ReadSettingsTextForSave(path);
   if (!read.text) return read.status;
   if (!ApplyWidgetValues(*read.text, widgets)) {
-    return SaveStatus::Failed("Could not save \"" + path + "\": the settings would make it longer than " +
+    return SaveStatus::Failed("Could not save \"" + path +
+                              "\": the settings would make it longer than " +
                               std::to_string(kMaxTextLength) + " bytes");
   }
   return WriteSettingsFile(path, read.text->str());
