@@ -25,7 +25,8 @@ pids=()
 for target in "${targets[@]}"; do
   corpus="$build/fuzz-corpus/$target"
   mkdir -p "$corpus"
-  "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # Inputs up to a little past the largest file the save accepts.
+  "$build/fuzz/$target" -max_total_time="$seconds" -max_len=33000 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$target-" \
     "$corpus" "fuzz/corpus/$target" >"$logs/$target.log" 2>&1 &
   pids+=($!)
