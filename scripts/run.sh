@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the program and opens the configuration window on demo/, a directory
+# holding a sample settings file (kept between runs, so edits saved with OK
+# stay).  Without a display, the window opens on a private X server instead:
+# a screenshot is saved as demo/cfg-window.png and the window is closed with
+# Cancel.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$(pwd)
+
+bash scripts/deps.sh
+
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$(nproc)" --target cfgVoxtrelKandri xshot
+
+mkdir -p demo
+[[ -e demo/gpuVoxtrelKandri.cfg ]] || cp scripts/demo/gpuVoxtrelKandri.cfg demo/
+cd demo
+
+# The host starts the program in the directory of the settings file.
+if [[ -n "${DISPLAY:-}" ]]; then
+  exec "$top/build/cfgVoxtrelKandri" CFG
+fi
+
+source "$top/scripts/xsession.sh"
+start_x_session
+"$top/build/cfgVoxtrelKandri" CFG &
+program=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible \
+  --name '^Voxtrel Kandri PSX GPU configuration' | head -n 1 || true)
+if [[ -z "$window" ]]; then
+  echo "The configuration window did not open" >&2
+  kill "$program" 2>/dev/null || true
+  exit 1
+fi
+# The pointer away from the widgets, so that none is highlighted, and a moment
+# for the window to finish drawing.
+xdotool mousemove 0 0
+sleep 0.5
+"$top/build/tools/xshot" -f cfg-window.png "$window" >/dev/null
+echo "Screenshot of the configuration window: $top/demo/cfg-window.png"
+
+# Cancel (centre of the button, inside the 8-pixel border) leaves the file as
+# it was; the program ends on its own.
+xdotool mousemove --window "$window" 488 508 click 1
+for _ in $(seq 1 100); do
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$program" 2>/dev/null; then
+  echo "The program did not close on Cancel" >&2
+  kill "$program"
+  exit 1
+fi
+wait "$program"
