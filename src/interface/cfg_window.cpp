@@ -209,7 +209,6 @@ const ItemList& items_of(const char* combo) {
     if (std::strcmp(list.combo, combo) == 0) return list;
   }
   g_error("The drop-down list \"%s\" has no items", combo);
-  std::abort();  // g_error does not return
 }
 
 GtkWidget* registered(GtkWidget* window, const char* name) {
@@ -252,7 +251,6 @@ GtkWidget* new_placed_widget(const WidgetRow& row, GSList** radio_group) {
       break;
   }
   g_error("\"%s\" is not a placed widget", row.name);
-  std::abort();  // g_error does not return
 }
 
 void add_row(GtkWidget* window, const WidgetRow& row, GSList** radio_group) {
