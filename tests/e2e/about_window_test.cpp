@@ -1,0 +1,78 @@
+// The About window: how it looks to the window manager, and that every way
+// out ends the process cleanly without touching the settings file.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include "program_run.h"
+#include "window_checks.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kAboutBorder = 12;
+constexpr Rect kBntAClose{136, 184, 88, 24};
+
+enum class Leave { kOkButton, kCloseRequest, kAltF4 };
+
+void LeaveWindow(XSession& x, Window client, Leave how) {
+  switch (how) {
+    case Leave::kOkButton:
+      x.Click(InOuterFixed(x, client, kAboutBorder, kBntAClose));
+      break;
+    case Leave::kCloseRequest:
+      x.RequestClose(client);
+      break;
+    case Leave::kAltF4:
+      x.PressKeys({XK_Alt_L, XK_F4});
+      break;
+  }
+}
+
+TEST(AboutWindow, IsACentredModalDialogOfFixedSize) {
+  XSession x;
+  Workspace workspace;
+  ProgramRun run(workspace, {"ABOUT"});
+  const Window client = WaitForWindow(x, run, kAboutTitle);
+  ExpectFixedCentredDialog(x, client, kAboutTitle, 384, 232);
+}
+
+struct LeaveCase {
+  const char* label;
+  Leave how;
+  bool with_file;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.label; }
+
+class AboutWindowLeave : public ::testing::TestWithParam<LeaveCase> {};
+
+TEST_P(AboutWindowLeave, EndsCleanlyAndLeavesTheFileAlone) {
+  XSession x;
+  Workspace workspace;
+  const std::string original = ReadFixture("hand_edited.cfg");
+  if (GetParam().with_file) workspace.PutSettings(original);
+  const std::vector<std::string> entries_before = workspace.Entries();
+
+  ProgramRun run(workspace, {"ABOUT"});
+  const Window client = WaitForWindow(x, run, kAboutTitle);
+  LeaveWindow(x, client, GetParam().how);
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
+  ExpectQuiet(run);
+
+  EXPECT_EQ(workspace.Entries(), entries_before);
+  if (GetParam().with_file) {
+    EXPECT_EQ(workspace.Settings(), original);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AboutWindowLeave,
+    ::testing::Values(LeaveCase{"ok_no_file", Leave::kOkButton, false},
+                      LeaveCase{"ok_with_file", Leave::kOkButton, true},
+                      LeaveCase{"close_request_no_file", Leave::kCloseRequest, false},
+                      LeaveCase{"close_request_with_file", Leave::kCloseRequest, true},
+                      LeaveCase{"alt_f4_with_file", Leave::kAltF4, true}),
+    [](const ::testing::TestParamInfo<LeaveCase>& info) { return info.param.label; });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,262 @@
+#include "program_run.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+void RemoveTree(const std::string& path) {
+  struct stat status;
+  if (::lstat(path.c_str(), &status) != 0) return;
+  if (S_ISDIR(status.st_mode)) {
+    // A test may leave a directory closed to writing; open it up to empty it.
+    ::chmod(path.c_str(), 0700);
+    if (DIR* dir = ::opendir(path.c_str())) {
+      std::vector<std::string> names;
+      while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+      }
+      ::closedir(dir);
+      for (const std::string& name : names) RemoveTree(path + "/" + name);
+    }
+    ::rmdir(path.c_str());
+  } else {
+    ::unlink(path.c_str());
+  }
+}
+
+std::string DescribeWindows(XSession& x, const std::vector<Window>& windows) {
+  std::string text;
+  for (Window window : windows) {
+    text += " \"" + x.Title(window) + "\" " + Describe(x.ScreenGeometry(window));
+  }
+  return text.empty() ? " none" : text;
+}
+
+}  // namespace
+
+std::string FixturePath(const std::string& name) {
+  return std::string(CFG_E2E_FIXTURE_DIR) + "/" + name;
+}
+
+std::string ReadFixture(const std::string& name) {
+  std::optional<std::string> bytes = ReadFileBytes(FixturePath(name));
+  if (!bytes) throw std::runtime_error("missing fixture " + FixturePath(name));
+  return *bytes;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+Workspace::Workspace() {
+  std::string pattern = "/tmp/cfg-e2e-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+  }
+  base_ = pattern;
+  // Open to other users, for the runs under an unprivileged user.
+  ::chmod(base_.c_str(), 0755);
+  run_dir_ = base_ + "/run";
+  if (::mkdir(run_dir_.c_str(), 0755) != 0) {
+    throw std::runtime_error("mkdir " + run_dir_ + ": " + std::strerror(errno));
+  }
+}
+
+Workspace::~Workspace() { RemoveTree(base_); }
+
+std::vector<std::string> Workspace::Entries() const {
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(run_dir_.c_str())) {
+    while (dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+namespace {
+SpawnOptions OptionsFor(const Workspace& workspace, std::vector<std::string> arguments,
+                        const RunOptions& options) {
+  SpawnOptions spawn;
+  spawn.arguments = std::move(arguments);
+  spawn.directory = workspace.run_dir();
+  spawn.stdout_path = workspace.stdout_path();
+  spawn.stderr_path = workspace.stderr_path();
+  spawn.keep_display = options.keep_display;
+  spawn.extra_environment = options.extra_environment;
+  spawn.user = options.user;
+  return spawn;
+}
+}  // namespace
+
+ProgramRun::ProgramRun(const Workspace& workspace, std::vector<std::string> arguments,
+                       const RunOptions& options)
+    : workspace_(workspace),
+      child_(CFG_PROGRAM, OptionsFor(workspace, std::move(arguments), options)) {}
+
+std::string ProgramRun::Stderr() const {
+  return ReadFileBytes(workspace_.stderr_path()).value_or("");
+}
+
+std::string ProgramRun::Stdout() const {
+  return ReadFileBytes(workspace_.stdout_path()).value_or("");
+}
+
+bool PollUntil(ChildProcess& child, const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (!child.Running() || std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+namespace {
+[[noreturn]] void FailWaiting(XSession& x, ProgramRun& run, const std::string& what) {
+  std::string message = what;
+  if (!run.child().Running()) {
+    std::optional<int> status = run.child().WaitForExit(0ms);
+    message += "; the program has ended: " + DescribeWaitStatus(*status);
+  } else {
+    message += "; its windows:" + DescribeWindows(x, x.VisibleWindowsOf(run.pid()));
+  }
+  const std::string errors = run.Stderr();
+  if (!errors.empty()) message += "; its error output:\n" + errors;
+  throw std::runtime_error(message);
+}
+}  // namespace
+
+void WaitForFocus(XSession& x, ProgramRun& run, Window window) {
+  if (!PollUntil(run.child(), [&] { return x.HasFocus(window); })) {
+    FailWaiting(x, run, "the window \"" + x.Title(window) + "\" did not get the keyboard focus");
+  }
+}
+
+void Settle(XSession& x, ProgramRun& run, Window client) {
+  if (!x.SyncWithWindowManager(kStartTimeout)) {
+    FailWaiting(x, run, "the window manager did not answer");
+  }
+  if (!x.Ping(client, kStartTimeout)) FailWaiting(x, run, "the program did not answer a ping");
+}
+
+Window WaitForWindow(XSession& x, ProgramRun& run, const std::string& title) {
+  Window found = None;
+  const bool shown = PollUntil(run.child(), [&] {
+    for (Window window : x.VisibleWindowsOf(run.pid())) {
+      // Framed: the window manager has taken the window over and placed it.
+      if (x.Title(window) == title && x.FrameExtentsOf(window)) {
+        found = window;
+        return true;
+      }
+    }
+    return false;
+  });
+  if (!shown) FailWaiting(x, run, "no window titled \"" + title + "\" appeared");
+  WaitForFocus(x, run, found);
+  return found;
+}
+
+Window WaitForNewWindow(XSession& x, ProgramRun& run, const std::vector<Window>& known) {
+  Window found = None;
+  const bool shown = PollUntil(run.child(), [&] {
+    for (Window window : x.VisibleWindowsOf(run.pid())) {
+      if (std::find(known.begin(), known.end(), window) == known.end() &&
+          x.FrameExtentsOf(window)) {
+        found = window;
+        return true;
+      }
+    }
+    return false;
+  });
+  if (!shown) FailWaiting(x, run, "no new window appeared");
+  return found;
+}
+
+Window WaitForPopup(XSession& x, ProgramRun& run) {
+  Window found = None;
+  const bool shown = PollUntil(run.child(), [&] {
+    for (Window window : x.VisibleWindowsOf(run.pid())) {
+      if (x.OverrideRedirect(window)) {
+        found = window;
+        return true;
+      }
+    }
+    return false;
+  });
+  if (!shown) FailWaiting(x, run, "no pop-up window appeared");
+  return found;
+}
+
+void WaitForWindowGone(XSession& x, ProgramRun& run, Window window) {
+  if (!PollUntil(run.child(), [&] { return !x.Viewable(window); })) {
+    FailWaiting(x, run, "the window \"" + x.Title(window) + "\" stayed open");
+  }
+}
+
+FixedLayout::FixedLayout(XSession& x, Window client, const Rect& outer) : x_(x) {
+  std::string seen;
+  for (Window child : x.Children(client)) {
+    const Rect rect = x.Geometry(child);
+    if (rect.x == outer.x && rect.y == outer.y && rect.width == outer.width &&
+        rect.height == outer.height && x.Draws(child)) {
+      outer_ = child;
+      return;
+    }
+    seen += " " + Describe(rect);
+  }
+  throw std::runtime_error("the window holds no fixed container at " + Describe(outer) +
+                           "; its child windows:" + seen);
+}
+
+Window FixedLayout::FixedInFrame(const Rect& frame) const {
+  // The frame draws its border and title around the container, so the
+  // container's window is the largest drawing window inside the frame.
+  Window best = None;
+  int best_area = 0;
+  for (Window child : x_.Children(outer_)) {
+    const Rect rect = x_.Geometry(child);
+    if (!x_.Draws(child) || !frame.Contains(rect)) continue;
+    if (rect.width * rect.height > best_area) {
+      best = child;
+      best_area = rect.width * rect.height;
+    }
+  }
+  if (best == None)
+    throw std::runtime_error("no fixed container inside the frame at " + Describe(frame));
+  return best;
+}
+
+Point FixedLayout::Centre(Window fixed, const Rect& widget) const {
+  const Rect origin = x_.ScreenGeometry(fixed);
+  const Point centre = widget.Centre();
+  return {origin.x + centre.x, origin.y + centre.y};
+}
+
+}  // namespace e2e

@@ -1,0 +1,130 @@
+// Running cfgVoxtrelKandri in a scratch directory and finding its windows on
+// the screen.  Driver failures (a window that never comes, a process that
+// does not end) throw, so that the test stops with the reason.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "x_session.h"
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// Start-up under the sanitizers takes seconds; waits poll, so a normal build
+// is not slowed down by these limits.
+inline constexpr std::chrono::milliseconds kStartTimeout = 20s;
+inline constexpr std::chrono::milliseconds kExitTimeout = 20s;
+
+inline constexpr char kSettingsFileName[] = "gpuVoxtrelKandri.cfg";
+inline constexpr char kCfgTitle[] = "Voxtrel Kandri PSX GPU configuration...";
+inline constexpr char kAboutTitle[] = "About Voxtrel Kandri PSX GPU...";
+
+std::string FixturePath(const std::string& name);
+std::string ReadFixture(const std::string& name);
+std::optional<std::string> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// A scratch directory for one run: the program works in run/, its output
+// goes to files beside that directory, and everything is removed at the end.
+class Workspace {
+ public:
+  Workspace();
+  ~Workspace();
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+  const std::string& run_dir() const { return run_dir_; }
+  std::string settings_path() const { return run_dir_ + "/" + kSettingsFileName; }
+  std::string stdout_path() const { return base_ + "/stdout.txt"; }
+  std::string stderr_path() const { return base_ + "/stderr.txt"; }
+
+  void PutSettings(const std::string& bytes) const { WriteFileBytes(settings_path(), bytes); }
+  std::optional<std::string> Settings() const { return ReadFileBytes(settings_path()); }
+  // The names in run/, sorted.
+  std::vector<std::string> Entries() const;
+
+ private:
+  std::string base_;
+  std::string run_dir_;
+};
+
+struct RunOptions {
+  bool keep_display = true;
+  std::vector<std::string> extra_environment;
+  std::optional<uid_t> user;
+};
+
+// One start of the program in a workspace.
+class ProgramRun {
+ public:
+  ProgramRun(const Workspace& workspace, std::vector<std::string> arguments,
+             const RunOptions& options = {});
+
+  ChildProcess& child() { return child_; }
+  pid_t pid() const { return child_.pid(); }
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout = kExitTimeout) {
+    return child_.WaitForExit(timeout);
+  }
+  std::string Stderr() const;
+  std::string Stdout() const;
+
+ private:
+  const Workspace& workspace_;
+  ChildProcess child_;
+};
+
+// Polls `condition` until it holds; false when time runs out or the process
+// has ended before.
+bool PollUntil(ChildProcess& child, const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = kStartTimeout);
+
+// The program's top-level with this title, once the window manager has
+// framed it and given it the keyboard focus.
+Window WaitForWindow(XSession& x, ProgramRun& run, const std::string& title);
+
+// A new top-level of the program, other than the ones in `known`.
+Window WaitForNewWindow(XSession& x, ProgramRun& run, const std::vector<Window>& known);
+
+// A pop-up of the program, such as a drop-down list's: a window that the
+// window manager does not manage.
+Window WaitForPopup(XSession& x, ProgramRun& run);
+
+// Waits until `window` has gone or is hidden.
+void WaitForWindowGone(XSession& x, ProgramRun& run, Window window);
+
+void WaitForFocus(XSession& x, ProgramRun& run, Window window);
+
+// Waits until the program has handled all the input sent so far: first the
+// window manager, which holds clicks back, then the program (see
+// XSession::Ping); `client` is one of its top-levels.
+void Settle(XSession& x, ProgramRun& run, Window client);
+
+// A window laid out with fixed containers as seen on the screen: each fixed
+// container has an X window of its own, so the positions of the widget table
+// become screen points through the origin of that window.
+class FixedLayout {
+ public:
+  // `outer` is the outermost fixed container's rectangle inside the client
+  // window (inside the window's border).
+  FixedLayout(XSession& x, Window client, const Rect& outer);
+
+  Window outer() const { return outer_; }
+  // The X window of the fixed container that fills the frame at `frame`
+  // (relative to the outermost fixed container).
+  Window FixedInFrame(const Rect& frame) const;
+  // The screen point at the centre of `widget`, positioned inside `fixed`.
+  Point Centre(Window fixed, const Rect& widget) const;
+
+ private:
+  XSession& x_;
+  Window outer_ = None;
+};
+
+}  // namespace e2e
