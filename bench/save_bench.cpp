@@ -142,6 +142,8 @@ void ApplyWidgetValues(benchmark::State& state) {
     if (!settings::ApplyWidgetValues(text, widgets[i++ & 1])) state.SkipWithError("text overflow");
     benchmark::DoNotOptimize(text.data());
   }
+  // Every run carries the same counters, as the CSV report needs.
+  state.counters["file_bytes"] = static_cast<double>(text.length());
 }
 
 // 0 stands for the typical file.
