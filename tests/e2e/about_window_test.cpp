@@ -14,16 +14,16 @@ constexpr Rect kBntAClose{136, 184, 88, 24};
 
 enum class Leave { kOkButton, kCloseRequest, kAltF4 };
 
-void LeaveWindow(XSession& x, Window client, Leave how) {
+void LeaveWindow(XSession& x, ProgramRun& run, Window client, Leave how) {
   switch (how) {
     case Leave::kOkButton:
-      x.Click(InOuterFixed(x, client, kAboutBorder, kBntAClose));
+      ClickIn(x, run, client, InOuterFixed(x, client, kAboutBorder, kBntAClose));
       break;
     case Leave::kCloseRequest:
       x.RequestClose(client);
       break;
     case Leave::kAltF4:
-      x.PressKeys({XK_Alt_L, XK_F4});
+      PressKeysIn(x, run, client, {XK_Alt_L, XK_F4});
       break;
   }
 }
@@ -55,7 +55,7 @@ TEST_P(AboutWindowLeave, EndsCleanlyAndLeavesTheFileAlone) {
 
   ProgramRun run(workspace, {"ABOUT"});
   const Window client = WaitForWindow(x, run, kAboutTitle);
-  LeaveWindow(x, client, GetParam().how);
+  LeaveWindow(x, run, client, GetParam().how);
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
   ExpectQuiet(run);
 

@@ -66,7 +66,7 @@ CfgLayout::CfgLayout(XSession& x) {
   for (const Rect& frame : kFrames) add(frame, layout.FixedInFrame(frame));
 
   // The pop-up list's items: open one and look.
-  x.Click(Arrow({client_rect.x, client_rect.y}, cfg::kCmbFrameTex));
+  ClickIn(x, run, client, Arrow({client_rect.x, client_rect.y}, cfg::kCmbFrameTex));
   Settle(x, run, client);
   const Window popup = WaitForPopup(x, run);
   const Rect popup_rect = x.ScreenGeometry(popup);

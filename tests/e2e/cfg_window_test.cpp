@@ -10,12 +10,12 @@
 namespace e2e {
 namespace {
 
-void ClickOk(XSession& x, Window client) {
-  x.Click(InOuterFixed(x, client, cfg::kBorder, cfg::kBtnSave.rect));
+void ClickOk(XSession& x, ProgramRun& run, Window client) {
+  ClickIn(x, run, client, InOuterFixed(x, client, cfg::kBorder, cfg::kBtnSave.rect));
 }
 
-void ClickCancel(XSession& x, Window client) {
-  x.Click(InOuterFixed(x, client, cfg::kBorder, cfg::kBtnCancel.rect));
+void ClickCancel(XSession& x, ProgramRun& run, Window client) {
+  ClickIn(x, run, client, InOuterFixed(x, client, cfg::kBorder, cfg::kBtnCancel.rect));
 }
 
 TEST(CfgWindow, IsACentredModalDialogOfFixedSize) {
@@ -33,7 +33,7 @@ TEST(CfgWindow, OkWithoutFileWritesEveryDefault) {
   const Window client = WaitForWindow(x, run, kCfgTitle);
   // Opening the window creates nothing.
   EXPECT_TRUE(workspace.Entries().empty());
-  ClickOk(x, client);
+  ClickOk(x, run, client);
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
   ExpectQuiet(run);
   EXPECT_EQ(workspace.Entries(), std::vector<std::string>{kSettingsFileName});
@@ -52,7 +52,7 @@ TEST_P(CfgWindowResave, KeepsTheFileByteForByte) {
   const std::string original = ReadFixture(GetParam());
   workspace.PutSettings(original);
   ProgramRun run(workspace, {"CFG"});
-  ClickOk(x, WaitForWindow(x, run, kCfgTitle));
+  ClickOk(x, run, WaitForWindow(x, run, kCfgTitle));
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
   ExpectQuiet(run);
   EXPECT_EQ(workspace.Entries(), std::vector<std::string>{kSettingsFileName});
@@ -76,13 +76,13 @@ TEST(CfgWindow, EditsReachTheFile) {
   const Rect on_screen = x.ScreenGeometry(client);
   const Point origin{on_screen.x, on_screen.y};
   auto click = [&](const WidgetPlace& widget) {
-    x.Click(layout.Centre(origin, widget));
+    ClickIn(x, run, client, layout.Centre(origin, widget));
     Settle(x, run, client);
   };
   auto retype = [&](const WidgetPlace& entry, const std::string& text) {
     click(entry);
-    x.PressKeys({XK_Control_L, XK_a});
-    x.Type(text);
+    PressKeysIn(x, run, client, {XK_Control_L, XK_a});
+    TypeIn(x, run, client, text);
     Settle(x, run, client);
   };
 
@@ -91,21 +91,21 @@ TEST(CfgWindow, EditsReachTheFile) {
   click(cfg::kChkFullScreen);
   // In a drop-down list's entry the arrow keys step through the items.
   click(cfg::kCmbFilter);
-  x.PressKeys({XK_Down});
+  PressKeysIn(x, run, client, {XK_Down});
   Settle(x, run, client);
   retype(cfg::kEdtFPSlim, "75");
   click(cfg::kRdbLimMan);
   click(cfg::kChkFix2);
   // A drop-down list's item picked from its pop-up.
-  x.Click(layout.Arrow(origin, cfg::kCmbFrameTex));
+  ClickIn(x, run, client, layout.Arrow(origin, cfg::kCmbFrameTex));
   Settle(x, run, client);
   const Window popup = WaitForPopup(x, run);
   const Rect popup_rect = x.ScreenGeometry(popup);
-  x.Click(layout.PopupItem({popup_rect.x, popup_rect.y}, 3));
+  ClickIn(x, run, popup, layout.PopupItem({popup_rect.x, popup_rect.y}, 3));
   WaitForWindowGone(x, run, popup);
   Settle(x, run, client);
 
-  ClickOk(x, client);
+  ClickOk(x, run, client);
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
   ExpectQuiet(run);
   EXPECT_EQ(workspace.Settings(), ReadFixture("edited.cfg"));
@@ -136,18 +136,19 @@ TEST_P(CfgWindowLeave, WritesNothing) {
   const Window client = WaitForWindow(x, run, kCfgTitle);
   if (GetParam().changed) {
     const Rect on_screen = x.ScreenGeometry(client);
-    x.Click(CfgLayout::Get(x).Centre({on_screen.x, on_screen.y}, cfg::kChkFullScreen));
+    ClickIn(x, run, client,
+            CfgLayout::Get(x).Centre({on_screen.x, on_screen.y}, cfg::kChkFullScreen));
     Settle(x, run, client);
   }
   switch (GetParam().how) {
     case Leave::kCancelButton:
-      ClickCancel(x, client);
+      ClickCancel(x, run, client);
       break;
     case Leave::kCloseRequest:
       x.RequestClose(client);
       break;
     case Leave::kAltF4:
-      x.PressKeys({XK_Alt_L, XK_F4});
+      PressKeysIn(x, run, client, {XK_Alt_L, XK_F4});
       break;
   }
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));

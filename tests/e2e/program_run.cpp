@@ -159,6 +159,26 @@ void WaitForFocus(XSession& x, ProgramRun& run, Window window) {
   }
 }
 
+void ClickIn(XSession& x, ProgramRun& run, Window target, Point where) {
+  const Window top = x.TopLevelOf(target);
+  if (!PollUntil(run.child(), [&] { return x.TopLevelAt(where) == top; })) {
+    FailWaiting(x, run,
+                "another window covers \"" + x.Title(target) + "\" at " + std::to_string(where.x) +
+                    "," + std::to_string(where.y));
+  }
+  x.Click(where);
+}
+
+void PressKeysIn(XSession& x, ProgramRun& run, Window target, std::initializer_list<KeySym> keys) {
+  WaitForFocus(x, run, target);
+  x.PressKeys(keys);
+}
+
+void TypeIn(XSession& x, ProgramRun& run, Window target, const std::string& text) {
+  WaitForFocus(x, run, target);
+  x.Type(text);
+}
+
 void Settle(XSession& x, ProgramRun& run, Window client) {
   if (!x.SyncWithWindowManager(kStartTimeout)) {
     FailWaiting(x, run, "the window manager did not answer");

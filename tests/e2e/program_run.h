@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +101,14 @@ Window WaitForPopup(XSession& x, ProgramRun& run);
 void WaitForWindowGone(XSession& x, ProgramRun& run, Window window);
 
 void WaitForFocus(XSession& x, ProgramRun& run, Window window);
+
+// Input as a user gives it to one of the program's windows: a click goes out
+// only while `target` is the window on top at that point, keys only while it
+// has the keyboard focus.  Other tests may show windows of their own on the
+// same display at the same time.
+void ClickIn(XSession& x, ProgramRun& run, Window target, Point where);
+void PressKeysIn(XSession& x, ProgramRun& run, Window target, std::initializer_list<KeySym> keys);
+void TypeIn(XSession& x, ProgramRun& run, Window target, const std::string& text);
 
 // Waits until the program has handled all the input sent so far: first the
 // window manager, which holds clicks back, then the program (see

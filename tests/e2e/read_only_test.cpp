@@ -70,7 +70,7 @@ TEST_P(ReadOnlySettings, OkSavesOrReportsAndKeepsTheWindow) {
   if (AsRoot()) options.user = kNobody;
   ProgramRun run(workspace, {"CFG"}, options);
   const Window client = WaitForWindow(x, run, kCfgTitle);
-  x.Click(InOuterFixed(x, client, cfg::kBorder, cfg::kBtnSave.rect));
+  ClickIn(x, run, client, InOuterFixed(x, client, cfg::kBorder, cfg::kBtnSave.rect));
 
   if (c.saves) {
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
@@ -97,14 +97,12 @@ TEST_P(ReadOnlySettings, OkSavesOrReportsAndKeepsTheWindow) {
     EXPECT_EQ(workspace.Settings(), kKeyless);
   }
 
-  WaitForFocus(x, run, dialog);
-  x.PressKeys({XK_Return});
+  PressKeysIn(x, run, dialog, {XK_Return});
   WaitForWindowGone(x, run, dialog);
   EXPECT_TRUE(run.child().Running()) << "the program ended with the message";
   EXPECT_TRUE(x.Viewable(client)) << "the configuration window has gone";
 
-  WaitForFocus(x, run, client);
-  x.Click(InOuterFixed(x, client, cfg::kBorder, cfg::kBtnCancel.rect));
+  ClickIn(x, run, client, InOuterFixed(x, client, cfg::kBorder, cfg::kBtnCancel.rect));
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
   ExpectQuiet(run);
   EXPECT_EQ(workspace.Entries(), entries_before);

@@ -203,6 +203,25 @@ std::vector<Window> XSession::Children(Window window) {
   return result;
 }
 
+Window XSession::TopLevelAt(Point where) {
+  Window child = None;
+  int x = 0, y = 0;
+  XTranslateCoordinates(display_, root_, root_, where.x, where.y, &x, &y, &child);
+  return child;
+}
+
+Window XSession::TopLevelOf(Window window) {
+  for (;;) {
+    Window root_return, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, window, &root_return, &parent, &children, &count)) return None;
+    if (children != nullptr) XFree(children);
+    if (parent == root_ || parent == None) return window;
+    window = parent;
+  }
+}
+
 bool XSession::HasFocus(Window window) {
   Window focus = None;
   int revert;

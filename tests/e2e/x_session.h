@@ -75,6 +75,12 @@ class XSession {
   Rect ScreenGeometry(Window window);
   std::vector<Window> Children(Window window);
 
+  // The child of the root window that is on top at `where`: a window
+  // manager's frame, or a window that it does not manage.
+  Window TopLevelAt(Point where);
+  // The child of the root window that holds `window`.
+  Window TopLevelOf(Window window);
+
   // True when the keyboard focus is on `window` or on a window inside it.
   bool HasFocus(Window window);
 
