@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,7 @@ ChildProcess::ChildProcess(const std::string& program, const SpawnOptions& optio
   const std::string stdout_path = options.stdout_path.empty() ? "/dev/null" : options.stdout_path;
   const std::string stderr_path = options.stderr_path.empty() ? "/dev/null" : options.stderr_path;
 
+  const pid_t parent = ::getpid();
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (pid_ == 0) {
@@ -72,6 +74,11 @@ ChildProcess::ChildProcess(const std::string& program, const SpawnOptions& optio
       if (::setgid(group) != 0) FailInChild("setgid");
       if (::setuid(*options.user) != 0) FailInChild("setuid");
     }
+    // A test killed for taking too long takes its program with it, so that
+    // no stray window is left for the next test.  Set after the user change,
+    // which would clear it.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) FailInChild("prctl");
+    if (::getppid() != parent) ::_exit(127);
     ::execve(argv[0], argv.data(), envp.data());
     FailInChild(argv[0]);
   }
