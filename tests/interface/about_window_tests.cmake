@@ -2,4 +2,4 @@
 # test command's X server.
 add_executable(about_window_tests about_window_test.cpp)
 target_link_libraries(about_window_tests PRIVATE interface_gtk GTest::gtest)
-gtest_discover_tests(about_window_tests PROPERTIES TIMEOUT 60)
+gtest_discover_tests(about_window_tests PROPERTIES TIMEOUT 60 RESOURCE_LOCK x_input)

@@ -1,9 +1,10 @@
 # Configuration window tests: they build the window in the test process and
 # need the test command's X server.  Their windows never take the keyboard
-# focus, so they may run beside the tests that type into the program.
+# focus; they still take the input lock, since a window mapped on top of the
+# program under an end-to-end test would catch its clicks.
 add_executable(cfg_window_tests cfg_window_test.cpp)
 target_link_libraries(cfg_window_tests PRIVATE interface_gtk GTest::gtest)
 target_compile_definitions(cfg_window_tests PRIVATE
   CFG_WINDOW_FIXTURE_DIR="${CFG_FIXTURE_DIR}/window")
 gtest_discover_tests(cfg_window_tests
-  PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" LABELS x11 TIMEOUT 60)
+  PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" LABELS x11 TIMEOUT 60 RESOURCE_LOCK x_input)
