@@ -78,12 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const settings::SettingRow& row : settings::kSettings)
     FUZZ_CHECK(saved.find(row.key) != std::string::npos);
 
-  // The second save leaves the file as it is.  It may be refused: an update
-  // can outgrow the buffer on the way even though the end result fits, as when
-  // a key without "=" writes into an entry that the first save appended, which
-  // the entry's own update later puts back.  Refused or not, nothing changes.
+  // The second save succeeds and leaves the file as it is, even where an
+  // update outgrows the buffer on the way (a key without "=" writing into an
+  // entry that the first save appended, which that entry's own update puts
+  // back): only the end result has to fit.
   const settings::SaveStatus second = settings::SaveSettingsFile(path, widgets);
-  if (!second.saved) FUZZ_CHECK(second.message.find("longer than") != std::string::npos);
+  FUZZ_CHECK(second.saved);
   FUZZ_CHECK(ReadFile(path) == saved);
   return 0;
 }

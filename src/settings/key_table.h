@@ -55,8 +55,8 @@ constexpr SettingRow Check(const char* key, const char* widget, bool on_when_abs
   return {key, widget, WidgetKind::kCheck, on_when_absent ? 1 : 0, kUnbounded, kUnbounded};
 }
 constexpr SettingRow List(const char* key, const char* widget, int items, int32_t fallback) {
-  return {key,        widget,     WidgetKind::kList, fallback, Range{0, items - 1},
-          kUnbounded, nullptr,    items};
+  return {key,     widget, WidgetKind::kList, fallback, Range{0, items - 1}, kUnbounded,
+          nullptr, items};
 }
 }  // namespace table_rows
 

@@ -66,6 +66,10 @@ bool IsTokenByte(char c) { return IsDigit(c) || c == '-'; }
 }  // namespace
 
 bool SetCfgVal(char* text, const char* key, int32_t value) {
+  return SetCfgVal(text, kMaxTextLength, key, value);
+}
+
+bool SetCfgVal(char* text, std::size_t max_length, const char* key, int32_t value) {
   char digits[16];
   const int digit_count = std::snprintf(digits, sizeof digits, "%d", value);
   const std::size_t length = std::strlen(text);
@@ -74,7 +78,7 @@ bool SetCfgVal(char* text, const char* key, int32_t value) {
   if (found == nullptr) {
     const std::size_t key_length = std::strlen(key);
     const std::size_t added = key_length + 3 + digit_count + 1;
-    if (length + added > kMaxTextLength) return false;
+    if (length + added > max_length) return false;
     char* end = text + length;
     std::memcpy(end, key, key_length);
     end += key_length;
@@ -97,7 +101,7 @@ bool SetCfgVal(char* text, const char* key, int32_t value) {
   while (IsTokenByte(*tail)) ++tail;
   const std::size_t token_length = tail - token;
   const std::size_t tail_length = length - (tail - text);
-  if (length - token_length + digit_count > kMaxTextLength) return false;
+  if (length - token_length + digit_count > max_length) return false;
   std::memmove(token + digit_count, tail, tail_length + 1);  // with the terminator
   std::memcpy(token, digits, digit_count);
   return true;

@@ -55,4 +55,7 @@ std::optional<int32_t> ReadEntry(const char* text, const char* key);
 // left alone and counts as success.
 bool SetCfgVal(char* text, const char* key, int32_t value);
 
+// The same for a text that may hold up to `max_length` bytes.
+bool SetCfgVal(char* text, std::size_t max_length, const char* key, int32_t value);
+
 }  // namespace settings

@@ -2,6 +2,11 @@
 
 #include "key_table.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
 namespace settings {
 
 std::string FixButtonName(int bit) { return "chkFix" + std::to_string(bit); }
@@ -64,10 +69,36 @@ int32_t WidgetValue(const SettingRow& row, const WidgetAccess& widgets) {
   return 0;
 }
 
-bool ApplyWidgetValues(SettingsText& text, const WidgetAccess& widgets) {
+namespace {
+
+// The most one update can add to a text: a whole appended entry.
+constexpr std::size_t LongestAppendedEntry() {
+  std::size_t longest = 0;
   for (const SettingRow& row : kSettings) {
-    if (!SetCfgVal(text.data(), row.key, WidgetValue(row, widgets))) return false;
+    std::size_t key_length = 0;
+    while (row.key[key_length] != '\0') ++key_length;
+    longest = std::max(longest, key_length + std::size(" = ") - 1 + std::size("-2147483648") - 1 +
+                                    std::size("\n") - 1);
   }
+  return longest;
+}
+
+}  // namespace
+
+bool ApplyWidgetValues(SettingsText& text, const WidgetAccess& widgets) {
+  // A key with no "=" of its own takes the number of the next entry, which that
+  // entry's own update puts back later; the text may outgrow its buffer on the
+  // way although the result fits.  The updates therefore run with room for the
+  // most that all thirty can add, and only the result must fit.
+  constexpr std::size_t kRoom = kMaxTextLength + kSettings.size() * LongestAppendedEntry();
+  std::vector<char> work(kRoom + 1, '\0');
+  std::memcpy(work.data(), text.c_str(), text.length());
+  for (const SettingRow& row : kSettings) {
+    if (!SetCfgVal(work.data(), kRoom, row.key, WidgetValue(row, widgets))) return false;
+  }
+  const std::size_t length = std::strlen(work.data());
+  if (length > kMaxTextLength) return false;
+  std::memcpy(text.data(), work.data(), length + 1);
   return true;
 }
 

@@ -38,7 +38,7 @@ void LoadSettingsFile(const std::string& path, WidgetAccess& widgets);
 int32_t WidgetValue(const SettingRow& row, const WidgetAccess& widgets);
 
 // Writes the thirty widget values into `text` in table order.  False, with the
-// text possibly half updated, when an update would outgrow the buffer.
+// text unchanged, when the result would not fit the buffer.
 bool ApplyWidgetValues(SettingsText& text, const WidgetAccess& widgets);
 
 // Reads the file afresh, writes the thirty values into it and saves it.

@@ -378,6 +378,18 @@ TEST_F(SettingsFileTest, FileOfExactlyTheBufferLimitIsSaved) {
   EXPECT_EQ(ReadFileBytes(path_), ReplaceOnce(before, "FrameRate = 300", "FrameRate = 200"));
 }
 
+// The FrameRate line has no "=", so its update first writes into the next
+// entry, which its own update then puts back: the text passes the limit on
+// the way, but what is written fits it exactly.
+TEST_F(SettingsFileTest, TextOutgrowingTheLimitOnlyOnTheWayIsSaved) {
+  const std::string before =
+      PaddedTo(kMaxTextLength, "\n" + ReplaceOnce(DefaultFile(), "FrameRate = 200", "FrameRate"));
+  WriteFileBytes(path_, before);
+  const SaveStatus status = SaveSettingsFile(path_, DefaultWindow());
+  EXPECT_TRUE(status.saved) << status.message;
+  EXPECT_EQ(ReadFileBytes(path_), before);
+}
+
 // --- Permissions, as an ordinary user --------------------------------------
 
 TEST_F(SettingsFileTest, ReadOnlyFileInReadOnlyDirectoryIsLeftAsItWas) {
