@@ -195,11 +195,15 @@ constexpr ItemList kItemLists[] = {
 // run past their widgets.  A 10-pixel Sans keeps every text of the window
 // inside its widget even with DejaVu Sans, the widest of the usual defaults;
 // the size is in pixels, like the layout, so that the screen's resolution
-// cannot break it.  Parsed after the theme's and the user's rc files, these
-// settings win over theirs for every widget of the program.
+// cannot break it.  The font is the program's default font rather than a
+// font in the style: set by the program, it wins over the rc files' and the
+// desktop's default, reaches every widget that no theme style gives a font of
+// its own, and costs far less at start-up than a font in the style.  The
+// style, parsed after the theme's and the user's rc files, wins over theirs
+// for every widget of the program.
+constexpr const char kLayoutFont[] = "Sans 10px";
 constexpr const char* kLayoutStyle =
     "style \"cfg-layout\" {\n"
-    "  font_name = \"Sans 10px\"\n"
     "  GtkWidget::focus-padding = 0\n"
     "}\n"
     "widget_class \"*\" style \"cfg-layout\"\n";
@@ -298,6 +302,7 @@ void show_save_failure(GtkWidget* parent, const std::string& reason) {
 
 GtkWidget* create_CfgWnd() {
   // Styles are looked up when widgets are created, so this comes first.
+  g_object_set(gtk_settings_get_default(), "gtk-font-name", kLayoutFont, nullptr);
   gtk_rc_parse_string(kLayoutStyle);
 
   const WidgetRow& top = kWidgets[0];
