@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <vector>
+#include <memory>
 
 namespace settings {
 
@@ -91,14 +91,14 @@ bool ApplyWidgetValues(SettingsText& text, const WidgetAccess& widgets) {
   // way although the result fits.  The updates therefore run with room for the
   // most that all thirty can add, and only the result must fit.
   constexpr std::size_t kRoom = kMaxTextLength + kSettings.size() * LongestAppendedEntry();
-  std::vector<char> work(kRoom + 1, '\0');
-  std::memcpy(work.data(), text.c_str(), text.length());
+  const std::unique_ptr<char[]> work(new char[kRoom + 1]);
+  std::memcpy(work.get(), text.c_str(), text.length() + 1);
   for (const SettingRow& row : kSettings) {
-    if (!SetCfgVal(work.data(), kRoom, row.key, WidgetValue(row, widgets))) return false;
+    if (!SetCfgVal(work.get(), kRoom, row.key, WidgetValue(row, widgets))) return false;
   }
-  const std::size_t length = std::strlen(work.data());
+  const std::size_t length = std::strlen(work.get());
   if (length > kMaxTextLength) return false;
-  std::memcpy(text.data(), work.data(), length + 1);
+  std::memcpy(text.data(), work.get(), length + 1);
   return true;
 }
 
