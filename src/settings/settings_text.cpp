@@ -71,11 +71,12 @@ bool SetCfgVal(char* text, const char* key, int32_t value) {
 
 bool SetCfgVal(char* text, std::size_t max_length, const char* key, int32_t value) {
   char digits[16];
-  const int digit_count = std::snprintf(digits, sizeof digits, "%d", value);
-  const std::size_t length = std::strlen(text);
+  const std::size_t digit_count =
+      static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%d", value));
 
   char* found = std::strstr(text, key);
   if (found == nullptr) {
+    const std::size_t length = std::strlen(text);
     const std::size_t key_length = std::strlen(key);
     const std::size_t added = key_length + 3 + digit_count + 1;
     if (length + added > max_length) return false;
@@ -100,9 +101,14 @@ bool SetCfgVal(char* text, std::size_t max_length, const char* key, int32_t valu
   char* tail = token;
   while (IsTokenByte(*tail)) ++tail;
   const std::size_t token_length = tail - token;
-  const std::size_t tail_length = length - (tail - text);
-  if (length - token_length + digit_count > max_length) return false;
-  std::memmove(token + digit_count, tail, tail_length + 1);  // with the terminator
+  // A value of the same width overwrites its token; the rest of the text is
+  // only measured and moved when the width changes.
+  if (digit_count != token_length) {
+    const std::size_t tail_length = std::strlen(tail);
+    const std::size_t length = (tail - text) + tail_length;
+    if (length - token_length + digit_count > max_length) return false;
+    std::memmove(token + digit_count, tail, tail_length + 1);  // with the terminator
+  }
   std::memcpy(token, digits, digit_count);
   return true;
 }
