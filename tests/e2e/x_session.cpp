@@ -308,20 +308,10 @@ bool XSession::Ping(Window client, std::chrono::milliseconds timeout) {
   XSendEvent(display_, client, False, NoEventMask, &event);
   XFlush(display_);
 
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    while (XPending(display_) > 0) {
-      XEvent answer;
-      XNextEvent(display_, &answer);
-      if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
-          static_cast<Atom>(answer.xclient.data.l[0]) == ping &&
-          answer.xclient.data.l[1] == token) {
-        return true;
-      }
-    }
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  return WaitForEvent(timeout, [&](const XEvent& answer) {
+    return answer.type == ClientMessage && answer.xclient.message_type == protocols &&
+           static_cast<Atom>(answer.xclient.data.l[0]) == ping && answer.xclient.data.l[1] == token;
+  });
 }
 
 bool XSession::SyncWithWindowManager(std::chrono::milliseconds timeout) {
@@ -337,15 +327,20 @@ bool XSession::SyncWithWindowManager(std::chrono::milliseconds timeout) {
   XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XFlush(display_);
 
+  return WaitForEvent(timeout, [&](const XEvent& answer) {
+    return answer.type == PropertyNotify && answer.xproperty.window == probe_ &&
+           answer.xproperty.atom == extents && answer.xproperty.state == PropertyNewValue;
+  });
+}
+
+bool XSession::WaitForEvent(std::chrono::milliseconds timeout,
+                            const std::function<bool(const XEvent&)>& wanted) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     while (XPending(display_) > 0) {
-      XEvent answer;
-      XNextEvent(display_, &answer);
-      if (answer.type == PropertyNotify && answer.xproperty.window == probe_ &&
-          answer.xproperty.atom == extents && answer.xproperty.state == PropertyNewValue) {
-        return true;
-      }
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (wanted(event)) return true;
     }
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

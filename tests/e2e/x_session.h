@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -109,6 +110,9 @@ class XSession {
   void CollectWindows(Window window, std::vector<Window>& into);
   KeyCode KeyCodeOf(KeySym key);
   void SendKey(KeySym key, bool down);
+  // Reads events until one is `wanted` (true) or the time is up (false).
+  bool WaitForEvent(std::chrono::milliseconds timeout,
+                    const std::function<bool(const XEvent&)>& wanted);
 
   Display* display_ = nullptr;
   Window root_ = 0;
