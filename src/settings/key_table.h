@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "list_items.h"
+
 namespace settings {
 
 // How a setting is shown in the window.
@@ -39,7 +41,7 @@ struct SettingRow {
   Range load;             // entries and lists; check and radio rows test >= 1
   Range save;
   const char* other_widget = nullptr;  // the second radio button
-  int list_items = 0;
+  ItemList items{};                    // a list's items; their number bounds the value loaded
 
   const char* name() const { return key + 1; }
 };
@@ -54,8 +56,8 @@ constexpr SettingRow Entry(const char* key, const char* widget, int32_t fallback
 constexpr SettingRow Check(const char* key, const char* widget, bool on_when_absent = false) {
   return {key, widget, WidgetKind::kCheck, on_when_absent ? 1 : 0, kUnbounded, kUnbounded};
 }
-constexpr SettingRow List(const char* key, const char* widget, int items, int32_t fallback) {
-  return {key,     widget, WidgetKind::kList, fallback, Range{0, items - 1}, kUnbounded,
+constexpr SettingRow List(const char* key, const char* widget, ItemList items, int32_t fallback) {
+  return {key,     widget, WidgetKind::kList, fallback, Range{0, items.count - 1}, kUnbounded,
           nullptr, items};
 }
 }  // namespace table_rows
@@ -66,13 +68,13 @@ inline constexpr std::array kSettings = {
     table_rows::Check("\nKeepRatio", "chkKeepRatio"),
     table_rows::Entry("\nVRamSize", "edtMaxTex", 0, {0, 1024}),
     table_rows::Check("\n15bitMdec", "chk15bitMdec"),
-    table_rows::List("\nHiResTextures", "cmbHiresTex", 3, 0),
+    table_rows::List("\nHiResTextures", "cmbHiresTex", kHiresTexItems, 0),
     table_rows::Check("\nFullScreen", "chkFullScreen"),
     table_rows::Check("\nScanLines", "chkScanlines"),
     table_rows::Entry("\nScanLinesBlend", "edtScanBlend", 0, {-1, 255}),
-    table_rows::List("\nFrameTextures", "cmbFrameTex", 4, 1),
-    table_rows::List("\nFrameAccess", "cmbFrameAcc", 5, 0),
-    table_rows::List("\nTexFilter", "cmbFilter", 7, 0),
+    table_rows::List("\nFrameTextures", "cmbFrameTex", kFrameTexItems, 1),
+    table_rows::List("\nFrameAccess", "cmbFrameAcc", kFrameAccItems, 0),
+    table_rows::List("\nTexFilter", "cmbFilter", kFilterItems, 0),
     table_rows::Check("\nAdvancedBlend", "chkABlend"),
     table_rows::Check("\nDithering", "chkDither"),
     table_rows::Check("\nLineMode", "chkLinemode"),
@@ -82,10 +84,10 @@ inline constexpr std::array kSettings = {
     SettingRow{"\nFPSDetection", "rdbLimAuto", WidgetKind::kRadio, 1, kUnbounded, kUnbounded,
                "rdbLimMan"},
     table_rows::Entry("\nFrameRate", "edtFPSlim", 200, {0, 1000}),
-    table_rows::List("\nOffscreenDrawing", "cmbOffscreen", 5, 2),
+    table_rows::List("\nOffscreenDrawing", "cmbOffscreen", kOffscreenItems, 2),
     table_rows::Check("\nOpaquePass", "chkOpaque", true),
     table_rows::Check("\nAntiAlias", "chkAntiA"),
-    table_rows::List("\nTexQuality", "cmbQuality", 5, 0),
+    table_rows::List("\nTexQuality", "cmbQuality", kQualityItems, 0),
     table_rows::Check("\nMaskDetect", "chkMaskBit"),
     table_rows::Check("\nFastMdec", "chkFastMdec", true),
     table_rows::Check("\nOGLExtensions", "chkExtensions", true),

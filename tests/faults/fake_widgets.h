@@ -24,7 +24,7 @@ class FakeWidgets : public settings::WidgetAccess {
         case settings::WidgetKind::kEntry:
         case settings::WidgetKind::kList:
           entries_[row.widget] = "";
-          list_items_[row.widget] = row.list_items;
+          list_items_[row.widget] = row.items.count;
           break;
         case settings::WidgetKind::kCheck:
           buttons_.insert(row.widget);

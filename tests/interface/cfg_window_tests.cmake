@@ -3,7 +3,7 @@
 # focus; they still take the input lock, since a window mapped on top of the
 # program under an end-to-end test would catch its clicks.
 add_executable(cfg_window_tests cfg_window_test.cpp)
-target_link_libraries(cfg_window_tests PRIVATE interface_gtk GTest::gtest)
+target_link_libraries(cfg_window_tests PRIVATE gtk2_interface GTest::gtest)
 target_compile_definitions(cfg_window_tests PRIVATE
   CFG_WINDOW_FIXTURE_DIR="${CFG_FIXTURE_DIR}/window")
 gtest_discover_tests(cfg_window_tests

@@ -14,7 +14,9 @@ void RegistryWidgets::SetEntryText(const char* widget, const std::string& text) 
 
 void RegistryWidgets::SelectListItem(const char* widget, int position) {
   // Selecting the item makes the list show its text in the list's own entry.
-  if (GtkWidget* combo = Find(widget)) gtk_list_select_item(GTK_LIST(GTK_COMBO(combo)->list), position);
+  if (GtkWidget* combo = Find(widget)) {
+    gtk_list_select_item(GTK_LIST(GTK_COMBO(combo)->list), position);
+  }
 }
 
 void RegistryWidgets::SwitchOn(const char* widget) {

@@ -1,0 +1,62 @@
+#include "cfg_window.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "cfg_window_table.h"
+#include "settings_widgets.h"
+#include "window_builder.h"
+
+namespace {
+
+// The table's pixel sizes fit a 10-pixel Sans with no focus padding.  The
+// font in pixels keeps the screen's resolution out of the layout; as the
+// program's default font it wins over the rc files' default at little cost.
+// The style, parsed after the theme's and the user's rc files, wins over
+// theirs.
+constexpr char kLayoutFont[] = "Sans 10px";
+constexpr char kLayoutStyle[] =
+    "style \"cfg-layout\" {\n"
+    "  GtkWidget::focus-padding = 0\n"
+    "}\n"
+    "widget_class \"*\" style \"cfg-layout\"\n";
+
+void Connect(GtkWidget* widget, const char* signal, GtkSignalFunc handler) {
+  gtk_signal_connect(GTK_OBJECT(widget), signal, handler, nullptr);
+}
+
+void ShowSaveFailure(GtkWidget* parent, const std::string& reason) {
+  GtkWidget* dialog =
+      gtk_message_dialog_new(GTK_WINDOW(parent), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                             GTK_BUTTONS_OK, "%s", "The settings were not saved.");
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", reason.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), windows::kCfgTitle);
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+}
+
+}  // namespace
+
+GtkWidget* create_CfgWnd() {
+  // Styles are looked up when widgets are created, so this comes first.
+  g_object_set(gtk_settings_get_default(), "gtk-font-name", kLayoutFont, nullptr);
+  gtk_rc_parse_string(kLayoutStyle);
+
+  GtkWidget* window = BuildWindow(windows::kCfgWindow);
+  Connect(window, "destroy", GTK_SIGNAL_FUNC(on_CfgWnd_destroy));
+  Connect(RegisteredWidget(window, "btnSave"), "clicked", GTK_SIGNAL_FUNC(on_btnSave_clicked));
+  Connect(RegisteredWidget(window, "btnCancel"), "clicked", GTK_SIGNAL_FUNC(on_btnCancel_clicked));
+  return window;
+}
+
+void on_btnSave_clicked(GtkButton* button, gpointer /*user_data*/) {
+  const settings::SaveStatus status = SaveConfig();
+  if (status.saved) std::exit(0);
+  // The user keeps the window and the choices made in it, and may try again.
+  ShowSaveFailure(gtk_widget_get_toplevel(GTK_WIDGET(button)), status.message);
+}
+
+// Neither way out writes anything, and the process ends on the spot.
+void on_btnCancel_clicked(GtkButton* /*button*/, gpointer /*user_data*/) { std::exit(0); }
+
+void on_CfgWnd_destroy(GtkObject* /*object*/, gpointer /*user_data*/) { std::exit(0); }
