@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -19,8 +20,10 @@
 #include "cfg_window.h"
 #include "cfg_window_handle.h"
 #include "cfg_window_table.h"
+#include "files.h"
 #include "settings_widgets.h"
 #include "transfer.h"
+#include "window_cases.h"
 
 namespace {
 
@@ -97,29 +100,13 @@ void set_state(GtkWidget* window, const char* name, const char* state) {
   gtk_entry_set_text(GTK_ENTRY(widget), state);
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string read_file(const fs::path& path) { return testkit::ReadFile(path).value_or(""); }
 
 void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
+  ASSERT_TRUE(testkit::WriteFile(path, bytes)) << path;
 }
 
-std::string fixture(const char* name) { return read_file(fs::path(CFG_WINDOW_FIXTURE_DIR) / name); }
-
-// `text` with the value of the entry "\n<key> = <old>\n" replaced.
-std::string with_value(std::string text, const std::string& key, const std::string& value) {
-  const std::string start = "\n" + key + " = ";
-  const std::size_t at = text.find(start);
-  if (at == std::string::npos) return text + "<" + key + " missing from the fixture>";
-  const std::size_t from = at + start.size();
-  text.replace(from, text.find('\n', from) - from, value);
-  return text;
-}
+std::string fixture(const char* name) { return testkit::Fixture(std::string("window/") + name); }
 
 // Windows that the tests map never take the keyboard focus, so that they
 // cannot steal it from a test that types into the program at the same time.
@@ -376,271 +363,41 @@ TEST_F(CfgWindowTest, ShownWindowIs688By528) {
 }
 
 // ---------------------------------------------------------------------------
-// Loading.
+// The load and save cases of tests/testkit/window_cases.cpp, through the real
+// widgets.
 
-struct Shown {
-  const char* widget;
-  const char* state;
-};
-
-struct LoadCase {
-  const char* label;
-  std::optional<std::string> file;  // none: no settings file
-  std::vector<Shown> shown;
-  int fix_mask = -1;  // when not -1, the fix buttons that are on
-};
-
-// The window with no settings file: every default.
-const std::vector<Shown> kDefaultsShown = {
-    {"edtXSize", "640"},
-    {"edtYSize", "480"},
-    {"edtMaxTex", "0"},
-    {"edtScanBlend", "0"},
-    {"edtFPSlim", "200"},
-    {"cmbHiresTex", "0: None (standard)"},
-    {"cmbFrameTex", "1: Black - Fast, no effects"},
-    {"cmbFrameAcc", "0: Emulated vram - ok most times"},
-    {"cmbFilter", "0: None"},
-    {"cmbOffscreen", "2: Standard - OK for most games"},
-    {"cmbQuality", "0: don't care - Use driver's default textures"},
-    {"chkKeepRatio", "off"},
-    {"chkFullScreen", "off"},
-    {"chkDither", "off"},
-    {"chkShowFPS", "off"},
-    {"chkFPSLimit", "off"},
-    {"chkFPSSkip", "off"},
-    {"chkABlend", "off"},
-    {"chkOpaque", "on"},
-    {"chkMaskBit", "off"},
-    {"chkGameFixes", "off"},
-    {"chkScanlines", "off"},
-    {"chkBlur", "off"},
-    {"chkExtensions", "on"},
-    {"chkAntiA", "off"},
-    {"chkLinemode", "off"},
-    {"chkFastMdec", "on"},
-    {"chk15bitMdec", "off"},
-    {"rdbLimAuto", "on"},
-    {"rdbLimMan", "off"},
-};
-
-const LoadCase kLoadCases[] = {
-    {"NoFile", std::nullopt, kDefaultsShown, 0},
-    {"EmptyFile", "", kDefaultsShown, 0},
-    {"EveryValueFromAUserFile",
-     fixture("user.cfg"),
-     {{"edtXSize", "1024"},
-      {"edtYSize", "768"},
-      {"chkKeepRatio", "on"},
-      {"edtMaxTex", "128"},
-      {"chk15bitMdec", "on"},
-      {"cmbHiresTex", "1: 2xSaI (much vram needed)"},
-      {"chkFullScreen", "on"},
-      {"chkScanlines", "on"},
-      {"edtScanBlend", "64"},
-      {"cmbFrameTex", "2: Gfx card buffer - Can be slow"},
-      {"cmbFrameAcc", "3: Gfx buffer reads & moves"},
-      {"cmbFilter", "5: Standard + smoothed sprites"},
-      {"chkABlend", "on"},
-      {"chkDither", "on"},
-      {"chkLinemode", "on"},
-      {"chkShowFPS", "on"},
-      {"chkFPSLimit", "on"},
-      {"chkFPSSkip", "on"},
-      {"rdbLimMan", "on"},
-      {"rdbLimAuto", "off"},
-      {"edtFPSlim", "60"},
-      {"cmbOffscreen", "3: Enhanced - Shows more stuff"},
-      {"chkOpaque", "off"},
-      {"chkAntiA", "on"},
-      {"cmbQuality", "4: BGR8888 - Faster on some cards"},
-      {"chkMaskBit", "on"},
-      {"chkFastMdec", "off"},
-      {"chkExtensions", "off"},
-      {"chkBlur", "on"},
-      {"chkGameFixes", "on"}},
-     (1 << 0) | (1 << 9) | (1 << 17)},
-    // Entries: lower bounds, upper bounds, and none where there is none.
-    {"WidthBelowTenShowsTen", "\nResX = 9\n", {{"edtXSize", "10"}}},
-    {"WidthZeroShowsTen", "\nResX = 0\n", {{"edtXSize", "10"}}},
-    {"NegativeHeightShowsTen", "\nResY = -480\n", {{"edtYSize", "10"}}},
-    {"WidthWithoutDigitsShowsTen", "\nResX = wide\n", {{"edtXSize", "10"}}},
-    {"LargeHeightIsKept", "\nResY = 2000000\n", {{"edtYSize", "2000000"}}},
-    {"WidthLongerThanFiveCharactersIsCut", "\nResX = 1234567\n", {{"edtXSize", "12345"}}},
-    {"VramAboveLimit", "\nVRamSize = 1025\n", {{"edtMaxTex", "1024"}}},
-    {"VramBelowZero", "\nVRamSize = -1\n", {{"edtMaxTex", "0"}}},
-    {"BlendBelowMinusOne", "\nScanLinesBlend = -2\n", {{"edtScanBlend", "-1"}}},
-    {"BlendMinusOneIsKept", "\nScanLinesBlend = -1\n", {{"edtScanBlend", "-1"}}},
-    {"BlendAbove255", "\nScanLinesBlend = 256\n", {{"edtScanBlend", "255"}}},
-    {"FrameRateAbove1000", "\nFrameRate = 5000\n", {{"edtFPSlim", "1000"}}},
-    {"FrameRateBelowZero", "\nFrameRate = -1\n", {{"edtFPSlim", "0"}}},
-    // Lists: out of range on either side.
-    {"ListPastLastItemShowsLast",
-     "\nHiResTextures = 3\n\nTexFilter = 100\n\nOffscreenDrawing = 2147483647\n",
-     {{"cmbHiresTex", "2: Scaled (needs tex filtering)"},
-      {"cmbFilter", "6: Extended + smoothed sprites"},
-      {"cmbOffscreen", "4: Extended - Causing garbage"}}},
-    {"NegativeListShowsItemZero",
-     "\nFrameTextures = -1\n\nOffscreenDrawing = -5\n",
-     {{"cmbFrameTex", "0: Emulated vram - Needs FVP"},
-      {"cmbOffscreen", "0: None - Fastest, most glitches"}}},
-    // Check buttons.
-    {"CheckTwoOrMoreIsOn",
-     "\nKeepRatio = 2\n\nShowFPS = 99\n",
-     {{"chkKeepRatio", "on"}, {"chkShowFPS", "on"}}},
-    {"NegativeCheckIsOff", "\nKeepRatio = -1\n", {{"chkKeepRatio", "off"}}},
-    {"ButtonsOnWhenAbsentAreOffWhenZero",
-     "\nOpaquePass = 0\n\nFastMdec = 0\n\nOGLExtensions = 0\n",
-     {{"chkOpaque", "off"}, {"chkFastMdec", "off"}, {"chkExtensions", "off"}}},
-    // The radio pair.
-    {"DetectionZeroIsManual", "\nFPSDetection = 0\n", {{"rdbLimMan", "on"}, {"rdbLimAuto", "off"}}},
-    {"DetectionNegativeIsManual",
-     "\nFPSDetection = -3\n",
-     {{"rdbLimMan", "on"}, {"rdbLimAuto", "off"}}},
-    {"DetectionOneIsAuto", "\nFPSDetection = 1\n", {{"rdbLimMan", "off"}, {"rdbLimAuto", "on"}}},
-    {"DetectionPast32BitsIsAuto",
-     "\nFPSDetection = 99999999999\n",
-     {{"rdbLimMan", "off"}, {"rdbLimAuto", "on"}}},
-    // Fix bits.
-    {"FixMaskFive", "\nCfgFixes = 5\n", {}, 5},
-    {"FixMaskMinusOneSetsAllEighteen", "\nCfgFixes = -1\n", {}, (1 << 18) - 1},
-    {"FixBitsAbove17AreIgnored", "\nCfgFixes = 2147221504\n", {}, 0},
-    {"FixMaskMixedKeepsLowBits", "\nCfgFixes = 786437\n", {}, 5},
-    // The key-matching rule as the window sees it.
-    {"KeyOnTheFirstLineIsAbsent",
-     "ResX = 800\n\nResY = 600\n",
-     {{"edtXSize", "640"}, {"edtYSize", "600"}}},
-    {"FirstCopyOfAKeyCounts", "\nFrameRate = 50\n\nFrameRate = 75\n", {{"edtFPSlim", "50"}}},
-    {"KeyWithoutEqualsIsAbsent", "\nFrameRate 75\n", {{"edtFPSlim", "200"}}},
-};
-
-void PrintTo(const LoadCase& test, std::ostream* out) { *out << test.label; }
-
-class LoadTest : public CfgWindowTest, public ::testing::WithParamInterface<LoadCase> {};
-
-TEST_P(LoadTest, WindowShowsTheFilesValuesWithinBounds) {
-  const LoadCase& test = GetParam();
-  if (test.file) write_file(kSettingsFile, *test.file);
-  const std::string before = saved_file();
-  LoadConfig();
-
-  for (const Shown& shown : test.shown) EXPECT_EQ(state(shown.widget), shown.state) << shown.widget;
-  if (test.fix_mask >= 0) {
-    for (int bit = 0; bit < 18; ++bit) {
-      EXPECT_EQ(state(fix_name(bit).c_str()), (test.fix_mask >> bit) & 1 ? "on" : "off") << bit;
-    }
+class Gtk2Window : public testkit::WindowUnderTest {
+ public:
+  Gtk2Window() : window_(create_CfgWnd()), widgets_(window_) { CfgWindow = window_; }
+  ~Gtk2Window() override {
+    CfgWindow = nullptr;
+    g_signal_handlers_disconnect_by_func(window_, reinterpret_cast<gpointer>(on_CfgWnd_destroy),
+                                         nullptr);
+    gtk_widget_destroy(window_);
+    run_pending_events();
   }
-  EXPECT_EQ(saved_file(), before) << "the load must not touch the file";
-  EXPECT_EQ(fs::exists(kSettingsFile), test.file.has_value());
-}
 
-INSTANTIATE_TEST_SUITE_P(Files, LoadTest, ::testing::ValuesIn(kLoadCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+  void Load() override { LoadConfig(); }
+  settings::SaveStatus Save() override { return SaveConfig(); }
+  const settings::WidgetAccess& Widgets() const override { return widgets_; }
+  void Edit(const std::string& widget, const std::string& state) override {
+    set_state(window_, widget.c_str(), state.c_str());
+  }
+
+ private:
+  GtkWidget* window_;
+  RegistryWidgets widgets_;
+};
 
 // ---------------------------------------------------------------------------
-// Saving: the user file is loaded, one edit is made, and the saved file must be
-// that file with exactly one value changed.
-
-struct SaveCase {
-  const char* label;
-  std::vector<Shown> edits;
-  const char* key;
-  const char* saved;
-};
-
-std::vector<Shown> all_fixes(const char* state) {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> all;
-    for (int bit = 0; bit < 18; ++bit) all.push_back(fix_name(bit));
-    return all;
-  }();
-  std::vector<Shown> edits;
-  for (const std::string& name : names) edits.push_back({name.c_str(), state});
-  return edits;
-}
-
-std::vector<Shown> only_fixes_0_and_2() {
-  std::vector<Shown> edits = all_fixes("off");
-  edits[0].state = "on";
-  edits[2].state = "on";
-  return edits;
-}
-
-const SaveCase kSaveCases[] = {
-    {"WidthFive", {{"edtXSize", "5"}}, "ResX", "10"},
-    {"WidthZero", {{"edtXSize", "0"}}, "ResX", "10"},
-    {"WidthNegative", {{"edtXSize", "-800"}}, "ResX", "10"},
-    {"WidthEmpty", {{"edtXSize", ""}}, "ResX", "10"},
-    {"WidthLetters", {{"edtXSize", "wide"}}, "ResX", "10"},
-    {"WidthLarge", {{"edtXSize", "99999"}}, "ResX", "99999"},
-    {"WidthAfterSpaces", {{"edtXSize", "  640"}}, "ResX", "640"},
-    {"HeightWithTrailingText", {{"edtYSize", "640x480"}}, "ResY", "640"},
-    {"HeightPast32Bits", {{"edtYSize", "99999999999"}}, "ResY", "2147483647"},
-    {"VramAboveLimit", {{"edtMaxTex", "2000"}}, "VRamSize", "1024"},
-    {"VramNegative", {{"edtMaxTex", "-3"}}, "VRamSize", "0"},
-    {"BlendBelowMinusOne", {{"edtScanBlend", "-7"}}, "ScanLinesBlend", "-1"},
-    {"BlendAbove255", {{"edtScanBlend", "300"}}, "ScanLinesBlend", "255"},
-    {"FrameRateAboveLimit", {{"edtFPSlim", "5000"}}, "FrameRate", "1000"},
-    {"FrameRateNegative", {{"edtFPSlim", "-1"}}, "FrameRate", "0"},
-    {"ListItemText",
-     {{"cmbOffscreen", "2: Standard - OK for most games"}},
-     "OffscreenDrawing",
-     "2"},
-    {"ListTextWithoutNumber", {{"cmbFilter", "Standard"}}, "TexFilter", "0"},
-    {"ListNumberPastLastItem", {{"cmbHiresTex", "7: Scaled"}}, "HiResTextures", "7"},
-    {"CheckOff", {{"chkKeepRatio", "off"}}, "KeepRatio", "0"},
-    {"CheckOn", {{"chkOpaque", "on"}}, "OpaquePass", "1"},
-    {"DetectionAuto", {{"rdbLimAuto", "on"}}, "FPSDetection", "1"},
-    {"FixMaskFive", only_fixes_0_and_2(), "CfgFixes", "5"},
-    {"FixMaskAllEighteen", all_fixes("on"), "CfgFixes", "262143"},
-    {"FixMaskNone", all_fixes("off"), "CfgFixes", "0"},
-};
-
-void PrintTo(const SaveCase& test, std::ostream* out) { *out << test.label; }
-
-class SaveTest : public CfgWindowTest, public ::testing::WithParamInterface<SaveCase> {};
-
-TEST_P(SaveTest, FileChangesInTheEditedValueOnly) {
-  const SaveCase& test = GetParam();
-  const std::string user = fixture("user.cfg");
-  write_file(kSettingsFile, user);
-  LoadConfig();
-  for (const Shown& edit : test.edits) set_state(window_, edit.widget, edit.state);
-
-  const settings::SaveStatus status = SaveConfig();
-  ASSERT_TRUE(status.saved) << status.message;
-  EXPECT_EQ(saved_file(), with_value(user, test.key, test.saved));
-}
-
-INSTANTIATE_TEST_SUITE_P(Edits, SaveTest, ::testing::ValuesIn(kSaveCases),
-                         [](const auto& info) { return std::string(info.param.label); });
-
-TEST_F(CfgWindowTest, SavingAFileUnchangedKeepsEveryByte) {
-  const std::string user = fixture("user.cfg");
-  write_file(kSettingsFile, user);
-  LoadConfig();
-  ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file(), user);
-}
-
-TEST_F(CfgWindowTest, SavingWithoutAFileWritesTheThirtyDefaults) {
-  LoadConfig();
-  ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file(), fixture("defaults.saved.cfg"));
-}
-
-TEST_F(CfgWindowTest, SavingDropsFixBitsAbove17) {
-  write_file(kSettingsFile, "\nCfgFixes = 786437\n");
-  LoadConfig();
-  ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file().substr(0, 14), "\nCfgFixes = 5\n");
-}
+// Saving through the toolkit's own ways of choosing.
 
 TEST_F(CfgWindowTest, ManualLimitSavesDetectionZero) {
   LoadConfig();  // no file: auto-detection on
   gtk_button_clicked(GTK_BUTTON(widget("rdbLimMan")));
   ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file(), with_value(fixture("defaults.saved.cfg"), "FPSDetection", "0"));
+  EXPECT_EQ(saved_file(),
+            testkit::WithEntryValue(fixture("defaults.saved.cfg"), "FPSDetection", "0"));
 }
 
 TEST_F(CfgWindowTest, ChosenListItemIsSavedAsItsPosition) {
@@ -648,7 +405,8 @@ TEST_F(CfgWindowTest, ChosenListItemIsSavedAsItsPosition) {
   gtk_list_select_item(GTK_LIST(GTK_COMBO(widget("cmbFrameTex"))->list), 3);
   EXPECT_EQ(state("combo_entry5"), "3: Gfx card & soft - slow");
   ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file(), with_value(fixture("defaults.saved.cfg"), "FrameTextures", "3"));
+  EXPECT_EQ(saved_file(),
+            testkit::WithEntryValue(fixture("defaults.saved.cfg"), "FrameTextures", "3"));
 }
 
 // ---------------------------------------------------------------------------
@@ -759,6 +517,10 @@ TEST_F(CfgWindowTest, FailedSaveExplainsAndKeepsTheWindowOpen) {
 }
 
 }  // namespace
+
+std::unique_ptr<testkit::WindowUnderTest> testkit::OpenWindowUnderTest() {
+  return std::make_unique<Gtk2Window>();
+}
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
