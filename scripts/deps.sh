@@ -8,6 +8,8 @@ packages=(
   libgtk2.0-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-utils libx11-dev libxtst-dev
   dpkg-dev file
+  gnome-themes-extra gnome-accessibility-themes greybird-gtk-theme breeze-gtk-theme arc-theme
+  gtk2-engines-pixbuf gtk2-engines-murrine
 )
 
 missing=()
