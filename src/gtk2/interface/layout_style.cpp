@@ -68,7 +68,13 @@ int PaintedIndicatorHeight(GtkWidget* check, int size) {
   GdkWindow* root = gdk_get_default_root_window();
   GdkPixmap* pixmap = gdk_pixmap_new(root, side, side, -1);
   GtkStyle* style = gtk_style_attach(check->style, root);
-  gdk_draw_rectangle(pixmap, style->black_gc, TRUE, 0, 0, side, side);
+  // A colour that no theme paints an indicator in marks what was left alone;
+  // the corner, far from the indicator, shows it as the screen stores it.
+  GdkGC* background = gdk_gc_new(pixmap);
+  const GdkColor kUnpainted = {0, 0xff00, 0x0100, 0xfe00};
+  gdk_gc_set_rgb_fg_color(background, &kUnpainted);
+  gdk_draw_rectangle(pixmap, background, TRUE, 0, 0, side, side);
+  g_object_unref(background);
   gtk_paint_check(style, pixmap, GTK_STATE_NORMAL, GTK_SHADOW_IN, nullptr, check, "checkbutton",
                   kMargin, kMargin, size, size);
   GdkPixbuf* pixels =
@@ -79,11 +85,12 @@ int PaintedIndicatorHeight(GtkWidget* check, int size) {
   const guchar* data = gdk_pixbuf_get_pixels(pixels);
   const int stride = gdk_pixbuf_get_rowstride(pixels);
   const int channels = gdk_pixbuf_get_n_channels(pixels);
+  const guchar* unpainted = data;
   int top = side, bottom = 0;
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
       const guchar* pixel = data + y * stride + x * channels;
-      if (pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0) continue;
+      if (std::equal(pixel, pixel + 3, unpainted)) continue;
       top = std::min(top, y);
       bottom = std::max(bottom, y + 1);
     }
