@@ -364,6 +364,11 @@ const RefusedCase kRefusedCases[] = {
     {"LongerValueWouldOutgrow",
      PaddedTo(kMaxTextLength, "\n" + ReplaceOnce(DefaultFile(), "ResX = 640", "ResX = 1")),
      "longer than 32766"},
+    // The FrameRate line has no "=": the updates leave it reading the next
+    // entry's number, and the line it needs to read 200 does not fit.
+    {"ReadBackLineWouldOutgrow",
+     PaddedTo(kMaxTextLength, "\n" + ReplaceOnce(DefaultFile(), "FrameRate = 200", "FrameRate")),
+     "longer than 32766 bytes (FrameRate needs a line of its own to read as 200)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedTest, testing::ValuesIn(kRefusedCases),
@@ -378,16 +383,18 @@ TEST_F(SettingsFileTest, FileOfExactlyTheBufferLimitIsSaved) {
   EXPECT_EQ(ReadFileBytes(path_), ReplaceOnce(before, "FrameRate = 300", "FrameRate = 200"));
 }
 
-// The FrameRate line has no "=", so its update first writes into the next
-// entry, which its own update then puts back: the text passes the limit on
-// the way, but what is written fits it exactly.
+// The first update makes the text two bytes longer and the last one two bytes
+// shorter: the text passes the limit on the way, but what is written fits it
+// exactly.
 TEST_F(SettingsFileTest, TextOutgrowingTheLimitOnlyOnTheWayIsSaved) {
-  const std::string before =
-      PaddedTo(kMaxTextLength, "\n" + ReplaceOnce(DefaultFile(), "FrameRate = 200", "FrameRate"));
+  const std::string before = PaddedTo(
+      kMaxTextLength, "\n" + ReplaceOnce(ReplaceOnce(DefaultFile(), "ResX = 640", "ResX = 6"),
+                                         "CfgFixes = 0", "CfgFixes = 100"));
   WriteFileBytes(path_, before);
   const SaveStatus status = SaveSettingsFile(path_, DefaultWindow());
   EXPECT_TRUE(status.saved) << status.message;
-  EXPECT_EQ(ReadFileBytes(path_), before);
+  EXPECT_EQ(ReadFileBytes(path_), ReplaceOnce(ReplaceOnce(before, "ResX = 6", "ResX = 640"),
+                                              "CfgFixes = 100", "CfgFixes = 0"));
 }
 
 // --- Permissions, as an ordinary user --------------------------------------
