@@ -238,6 +238,67 @@ INSTANTIATE_TEST_SUITE_P(Faults, KilledDuringSave,
                                            settings::TemporaryFile::kNamed),
                          [](const auto& info) { return MethodName(info.param); });
 
+// The in-place rewrite cannot be atomic.  It writes the new text, then cuts
+// the file to its length: a kill in between leaves the new text followed by
+// the end of the longer old one, in which every setting still reads as new.
+TEST(KilledDuringInPlaceRewrite, FileIsTheOldTheNewOrTheNewWithTheOldEnd) {
+  const faults::ScratchDirectory scratch;
+  const std::string directory = scratch.path() + "/run";
+  const std::string path = directory + "/" + kFileName;
+  const std::string longer = kOld + "# a comment that only the longer text has\n";
+  ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
+  ASSERT_TRUE(WriteBytes(path, longer));
+  const bool as_root = ::geteuid() == 0;
+  constexpr uid_t kNobody = 65534;
+  if (as_root) {
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(directory.c_str(), 0555), 0);
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> delay_us(0, 8000);
+  const int wanted = KillCount(150);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(30 * wanted);
+
+  int kills = 0, old_version = 0, new_version = 0, new_with_old_end = 0;
+  for (; kills < wanted && std::chrono::steady_clock::now() < deadline; ++kills) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (as_root &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        _exit(faults::kCannotSetUp);
+      for (unsigned i = 1;; ++i) (void)settings::WriteSettingsFile(path, i & 1 ? kNew : longer);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == faults::kCannotSetUp)
+      GTEST_SKIP() << "cannot drop privileges here";
+
+    const std::string now = ReadBytes(path).value_or("<no file>");
+    if (now == longer) {
+      ++old_version;
+    } else if (now == kNew) {
+      ++new_version;
+    } else {
+      ASSERT_EQ(now, kNew + longer.substr(kNew.size()))
+          << "after kill " << kills + 1 << " (seed " << seed << ")";
+      for (std::size_t i = 0; i < settings::kSettings.size(); ++i)
+        EXPECT_EQ(settings::ReadEntry(now.c_str(), settings::kSettings[i].key), kChangedValues[i]);
+      ++new_with_old_end;
+    }
+  }
+  std::printf(
+      "in place: %d SIGKILLs: %d left the old version, %d the new one, %d the new one followed by "
+      "the last %zu bytes of the old\n",
+      kills, old_version, new_version, new_with_old_end, longer.size() - kNew.size());
+  EXPECT_GE(kills, 20);
+  EXPECT_EQ(Entries(directory), std::vector<std::string>{kFileName});
+}
+
 struct SignalCase {
   int signal;
   settings::TemporaryFile how;
