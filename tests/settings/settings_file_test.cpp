@@ -523,6 +523,18 @@ const SpecialCase kSpecialCases[] = {
 INSTANTIATE_TEST_SUITE_P(Nodes, SpecialFileTest, testing::ValuesIn(kSpecialCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A directory in the file's place reads as no settings and is reported.
+TEST_F(SettingsFileTest, DirectoryInTheFilesPlaceLoadsTheDefaultsAndIsReported) {
+  ASSERT_EQ(::mkdir(path_.c_str(), 0755), 0);
+  FakeWindow window;
+  LoadSettingsFile(path_, window);
+  EXPECT_EQ(window.State("edtXSize"), "640");
+  ExpectFailure(SaveSettingsFile(path_, DefaultWindow()), "Is a directory");
+  ExpectFailure(WriteSettingsFile(path_, "\nResX = 1024\n"), "Is a directory");
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+  EXPECT_EQ(dir_.Names(kFileName), Names{});
+}
+
 // --- Files a save refuses, since writing back would lose bytes -------------
 
 struct RefusedCase {
