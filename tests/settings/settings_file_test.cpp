@@ -25,20 +25,20 @@
 #include <string>
 #include <vector>
 
-#include "fake_window.h"
+#include "fake_widgets.h"
+#include "files.h"
 #include "settings_file.h"
 #include "settings_text.h"
-#include "test_files.h"
 #include "transfer.h"
 
 namespace settings {
 namespace {
 
-using settings_test::FakeWindow;
-using settings_test::ModeOf;
-using settings_test::ReadFileBytes;
-using settings_test::TempDir;
-using settings_test::WriteFileBytes;
+using testkit::FakeWidgets;
+using testkit::ModeOf;
+using testkit::PutFile;
+using testkit::ReadFile;
+using testkit::ScratchDirectory;
 using Names = std::vector<std::string>;
 
 constexpr uid_t kNobody = 65534;
@@ -54,8 +54,8 @@ class Umask {
 };
 
 // A window as a load without a file leaves it.
-FakeWindow DefaultWindow() {
-  FakeWindow window;
+FakeWidgets DefaultWindow() {
+  FakeWidgets window;
   LoadSettings(nullptr, window);
   return window;
 }
@@ -180,24 +180,24 @@ class SettingsFileTest : public testing::Test {
     EXPECT_NE(status.message.find(reason), std::string::npos) << status.message;
   }
 
-  TempDir dir_;
+  ScratchDirectory dir_;
   std::string path_ = dir_.File(kFileName);
 };
 
 // --- Atomic replacement ---------------------------------------------------
 
 TEST_F(SettingsFileTest, ReplacesTheContentsAndLeavesNoTemporaryFile) {
-  WriteFileBytes(path_, "\nResX = 800\n# a long old comment that the new text lacks\n");
+  PutFile(path_, "\nResX = 800\n# a long old comment that the new text lacks\n");
   const SaveStatus status = WriteSettingsFile(path_, "\nResX = 1024\n");
   EXPECT_TRUE(status.saved) << status.message;
-  EXPECT_EQ(ReadFileBytes(path_), "\nResX = 1024\n");
+  EXPECT_EQ(ReadFile(path_), "\nResX = 1024\n");
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
 
 TEST_F(SettingsFileTest, MissingFileIsCreatedWithTheThirtyEntries) {
   const SaveStatus status = SaveSettingsFile(path_, DefaultWindow());
   EXPECT_TRUE(status.saved) << status.message;
-  EXPECT_EQ(ReadFileBytes(path_), DefaultFile());
+  EXPECT_EQ(ReadFile(path_), DefaultFile());
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
 
@@ -216,12 +216,12 @@ class KeptModeTest : public SettingsFileTest, public testing::WithParamInterface
 
 TEST_P(KeptModeTest, ExistingFileKeepsItsPermissionBits) {
   const Umask umask(GetParam().umask);
-  WriteFileBytes(path_, "\nResX = 800\n");
+  PutFile(path_, "\nResX = 800\n");
   ASSERT_EQ(::chmod(path_.c_str(), GetParam().mode), 0);
   const SaveStatus status = WriteSettingsFile(path_, "\nResX = 1024\n");
   EXPECT_TRUE(status.saved) << status.message;
   EXPECT_EQ(ModeOf(path_), GetParam().mode);
-  EXPECT_EQ(ReadFileBytes(path_), "\nResX = 1024\n");
+  EXPECT_EQ(ReadFile(path_), "\nResX = 1024\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, KeptModeTest,
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Umasks, NewModeTest,
 // the file away from its owner, who could no longer save it afterwards.
 TEST_F(SettingsFileTest, RootKeepsTheOwnerOfTheFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
-  WriteFileBytes(path_, "\nResX = 800\n");
+  PutFile(path_, "\nResX = 800\n");
   ASSERT_EQ(::chown(path_.c_str(), kNobody, kNobody), 0);
   const SaveStatus status = WriteSettingsFile(path_, "\nResX = 1024\n");
   EXPECT_TRUE(status.saved) << status.message;
@@ -293,7 +293,7 @@ TEST_P(LinkTest, LinkStaysAndItsTargetIsReplaced) {
   ASSERT_EQ(::mkdir(dir_.File("real").c_str(), 0755), 0);
   const std::string target = dir_.File("real/target.cfg");
   if (c.target_exists) {
-    WriteFileBytes(target, "# mine\n\nResX = 800\n");
+    PutFile(target, "# mine\n\nResX = 800\n");
     ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
   }
   for (const auto& [link, points_to] : c.links) {
@@ -310,10 +310,10 @@ TEST_P(LinkTest, LinkStaysAndItsTargetIsReplaced) {
     EXPECT_EQ(std::string(buffer, length), Resolve(points_to));
   }
   if (c.target_exists) {
-    EXPECT_EQ(ReadFileBytes(target), "# mine\n" + DefaultFile());
+    EXPECT_EQ(ReadFile(target), "# mine\n" + DefaultFile());
     EXPECT_EQ(ModeOf(target), 0600);
   } else {
-    EXPECT_EQ(ReadFileBytes(target), DefaultFile());
+    EXPECT_EQ(ReadFile(target), DefaultFile());
     EXPECT_EQ(ModeOf(target), 0644);
   }
   EXPECT_EQ(dir_.Names("real"), Names{"target.cfg"});
@@ -347,11 +347,11 @@ TEST_F(SettingsFileTest, LinkToATargetWithTheLongestNameIsSaved) {
   ASSERT_EQ(::mkdir(dir_.File("real").c_str(), 0755), 0);
   const std::string name(NAME_MAX - 5, 'n');
   const std::string target = dir_.File("real/" + name);
-  WriteFileBytes(target, "# mine\n\nResX = 800\n");
+  PutFile(target, "# mine\n\nResX = 800\n");
   ASSERT_EQ(::symlink(target.c_str(), path_.c_str()), 0);
   const SaveStatus status = SaveSettingsFile(path_, DefaultWindow());
   EXPECT_TRUE(status.saved) << status.message;
-  EXPECT_EQ(ReadFileBytes(target), "# mine\n" + DefaultFile());
+  EXPECT_EQ(ReadFile(target), "# mine\n" + DefaultFile());
   EXPECT_EQ(dir_.Names("real"), Names{name});
 }
 
@@ -368,8 +368,8 @@ class LeftoverTest : public SettingsFileTest, public testing::WithParamInterface
 
 TEST_P(LeftoverTest, OnlyFilesOfTheSavesOwnFormAreRemoved) {
   const LeftoverCase& c = GetParam();
-  WriteFileBytes(path_, "\nResX = 800\n");
-  WriteFileBytes(dir_.File(c.name), "left behind\n");
+  PutFile(path_, "\nResX = 800\n");
+  PutFile(dir_.File(c.name), "left behind\n");
   const SaveStatus status = WriteSettingsFile(path_, "\nResX = 1024\n");
   EXPECT_TRUE(status.saved) << status.message;
   Names expected{kFileName};
@@ -400,16 +400,16 @@ TEST_F(SettingsFileTest, OrdinaryUserSaveLeavesOnlyTheFile) {
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
   RUN_IN_CHILD_OR_SKIP(run, AsNobody(), Write("\nResX = 1024\n"));
   EXPECT_TRUE(run.status.saved) << run.status.message;
-  EXPECT_EQ(ReadFileBytes(path_), "\nResX = 1024\n");
+  EXPECT_EQ(ReadFile(path_), "\nResX = 1024\n");
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
 
 TEST_F(SettingsFileTest, NamedNewFileLeavesOnlyTheFile) {
-  WriteFileBytes(path_, "\nResX = 800\n");
+  PutFile(path_, "\nResX = 800\n");
   ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
   const SaveStatus status = WriteSettingsFile(path_, "\nResX = 1024\n", TemporaryFile::kNamed);
   EXPECT_TRUE(status.saved) << status.message;
-  EXPECT_EQ(ReadFileBytes(path_), "\nResX = 1024\n");
+  EXPECT_EQ(ReadFile(path_), "\nResX = 1024\n");
   EXPECT_EQ(ModeOf(path_), 0640);
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
@@ -489,9 +489,10 @@ class SpecialFileTest : public SettingsFileTest, public testing::WithParamInterf
 
 TEST_P(SpecialFileTest, LoadGivesTheDefaultsWithoutBlocking) {
   const ChildRun run = RunBounded([path = path_] {
-    FakeWindow window;
+    FakeWidgets window;
     LoadSettingsFile(path, window);
-    return SaveStatus{true, window.State("edtXSize") + " " + window.State("rdbLimAuto")};
+    return SaveStatus{
+        true, testkit::StateOf(window, "edtXSize") + " " + testkit::StateOf(window, "rdbLimAuto")};
   });
   EXPECT_EQ(run.status.message, "640 on");
   ExpectNodeUntouched();
@@ -526,9 +527,9 @@ INSTANTIATE_TEST_SUITE_P(Nodes, SpecialFileTest, testing::ValuesIn(kSpecialCases
 // A directory in the file's place reads as no settings and is reported.
 TEST_F(SettingsFileTest, DirectoryInTheFilesPlaceLoadsTheDefaultsAndIsReported) {
   ASSERT_EQ(::mkdir(path_.c_str(), 0755), 0);
-  FakeWindow window;
+  FakeWidgets window;
   LoadSettingsFile(path_, window);
-  EXPECT_EQ(window.State("edtXSize"), "640");
+  EXPECT_EQ(testkit::StateOf(window, "edtXSize"), "640");
   ExpectFailure(SaveSettingsFile(path_, DefaultWindow()), "Is a directory");
   ExpectFailure(WriteSettingsFile(path_, "\nResX = 1024\n"), "Is a directory");
   EXPECT_EQ(dir_.Names(), Names{kFileName});
@@ -549,9 +550,9 @@ class RefusedTest : public SettingsFileTest, public testing::WithParamInterface<
 
 TEST_P(RefusedTest, NothingIsWrittenAndTheReasonIsGiven) {
   const RefusedCase& c = GetParam();
-  WriteFileBytes(path_, c.bytes);
+  PutFile(path_, c.bytes);
   ExpectFailure(SaveSettingsFile(path_, DefaultWindow()), c.reason);
-  EXPECT_EQ(ReadFileBytes(path_), c.bytes);
+  EXPECT_EQ(ReadFile(path_), c.bytes);
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
 
@@ -579,10 +580,10 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusedTest, testing::ValuesIn(kRefusedCases),
 TEST_F(SettingsFileTest, FileOfExactlyTheBufferLimitIsSaved) {
   const std::string before = PaddedTo(
       kMaxTextLength, "\n" + ReplaceOnce(DefaultFile(), "FrameRate = 200", "FrameRate = 300"));
-  WriteFileBytes(path_, before);
+  PutFile(path_, before);
   const SaveStatus status = SaveSettingsFile(path_, DefaultWindow());
   EXPECT_TRUE(status.saved) << status.message;
-  EXPECT_EQ(ReadFileBytes(path_), ReplaceOnce(before, "FrameRate = 300", "FrameRate = 200"));
+  EXPECT_EQ(ReadFile(path_), ReplaceOnce(before, "FrameRate = 300", "FrameRate = 200"));
 }
 
 // The first update makes the text two bytes longer and the last one two bytes
@@ -592,57 +593,58 @@ TEST_F(SettingsFileTest, TextOutgrowingTheLimitOnlyOnTheWayIsSaved) {
   const std::string before = PaddedTo(
       kMaxTextLength, "\n" + ReplaceOnce(ReplaceOnce(DefaultFile(), "ResX = 640", "ResX = 6"),
                                          "CfgFixes = 0", "CfgFixes = 100"));
-  WriteFileBytes(path_, before);
+  PutFile(path_, before);
   const SaveStatus status = SaveSettingsFile(path_, DefaultWindow());
   EXPECT_TRUE(status.saved) << status.message;
-  EXPECT_EQ(ReadFileBytes(path_), ReplaceOnce(ReplaceOnce(before, "ResX = 6", "ResX = 640"),
-                                              "CfgFixes = 100", "CfgFixes = 0"));
+  EXPECT_EQ(ReadFile(path_), ReplaceOnce(ReplaceOnce(before, "ResX = 6", "ResX = 640"),
+                                         "CfgFixes = 100", "CfgFixes = 0"));
 }
 
 // --- Permissions, as an ordinary user --------------------------------------
 
 TEST_F(SettingsFileTest, ReadOnlyFileInReadOnlyDirectoryIsLeftAsItWas) {
-  WriteFileBytes(path_, "\nResX = 800\n");
+  PutFile(path_, "\nResX = 800\n");
   ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
   RUN_IN_CHILD_OR_SKIP(run, AsNobody(), SaveWindow());
   ExpectFailure(run.status, "Permission denied");
-  EXPECT_EQ(ReadFileBytes(path_), "\nResX = 800\n");
+  EXPECT_EQ(ReadFile(path_), "\nResX = 800\n");
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
 
 // A rewrite could not open the file, so neither may the save replace it.
 TEST_F(SettingsFileTest, ReadOnlyFileInWritableDirectoryIsLeftAsItWas) {
-  WriteFileBytes(path_, "\nResX = 800\n");
+  PutFile(path_, "\nResX = 800\n");
   ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
   RUN_IN_CHILD_OR_SKIP(run, AsNobody(), SaveWindow());
   ExpectFailure(run.status, "Permission denied");
-  EXPECT_EQ(ReadFileBytes(path_), "\nResX = 800\n");
+  EXPECT_EQ(ReadFile(path_), "\nResX = 800\n");
   EXPECT_EQ(ModeOf(path_), 0444);
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
 
 // Writing back a text built from nothing would wipe the user's settings.
 TEST_F(SettingsFileTest, FileThatCannotBeReadIsNotOverwritten) {
-  WriteFileBytes(path_, "\nResX = 800\n");
+  PutFile(path_, "\nResX = 800\n");
   ASSERT_EQ(::chmod(path_.c_str(), 0222), 0);
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
   RUN_IN_CHILD_OR_SKIP(run, AsNobody(), SaveWindow());
   ExpectFailure(run.status, "Permission denied");
   ASSERT_EQ(::chmod(path_.c_str(), 0644), 0);  // so that a test run by a user can look
-  EXPECT_EQ(ReadFileBytes(path_), "\nResX = 800\n");
+  EXPECT_EQ(ReadFile(path_), "\nResX = 800\n");
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
 
 TEST_F(SettingsFileTest, FileThatCannotBeReadLoadsTheDefaults) {
-  WriteFileBytes(path_, "\nResX = 800\n");
+  PutFile(path_, "\nResX = 800\n");
   ASSERT_EQ(::chmod(path_.c_str(), 0222), 0);
   // The child sends what the window shows in place of a save's message.
   RUN_IN_CHILD_OR_SKIP(run, AsNobody(), [path = path_] {
-    FakeWindow window;
+    FakeWidgets window;
     LoadSettingsFile(path, window);
-    return SaveStatus{true, window.State("edtXSize") + " " + window.State("rdbLimAuto")};
+    return SaveStatus{
+        true, testkit::StateOf(window, "edtXSize") + " " + testkit::StateOf(window, "rdbLimAuto")};
   });
   EXPECT_EQ(run.status.message, "640 on");
 }
@@ -651,12 +653,12 @@ TEST_F(SettingsFileTest, DirectoryThatCannotBeEnteredIsReported) {
   const std::string closed = dir_.File("closed");
   ASSERT_EQ(::mkdir(closed.c_str(), 0755), 0);
   path_ = closed + "/" + kFileName;
-  WriteFileBytes(path_, "\nResX = 800\n");
+  PutFile(path_, "\nResX = 800\n");
   ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
   RUN_IN_CHILD_OR_SKIP(run, AsNobody(), SaveWindow());
   ExpectFailure(run.status, "Permission denied");
   ASSERT_EQ(::chmod(closed.c_str(), 0755), 0);
-  EXPECT_EQ(ReadFileBytes(path_), "\nResX = 800\n");
+  EXPECT_EQ(ReadFile(path_), "\nResX = 800\n");
   EXPECT_EQ(dir_.Names("closed"), Names{kFileName});
 }
 
@@ -674,12 +676,12 @@ class InPlaceTest : public SettingsFileTest, public testing::WithParamInterface<
 // save rewrites it where it is.
 TEST_P(InPlaceTest, WritableFileInClosedDirectoryIsRewritten) {
   const InPlaceCase& c = GetParam();
-  WriteFileBytes(path_, c.before);
+  PutFile(path_, c.before);
   ASSERT_EQ(::chmod(path_.c_str(), 0666), 0);
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
   RUN_IN_CHILD_OR_SKIP(run, AsNobody(), Write(c.after));
   EXPECT_TRUE(run.status.saved) << run.status.message;
-  EXPECT_EQ(ReadFileBytes(path_), c.after);
+  EXPECT_EQ(ReadFile(path_), c.after);
   EXPECT_EQ(ModeOf(path_), 0666);
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
@@ -697,12 +699,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, InPlaceTest, testing::ValuesIn(kInPlaceCases),
 // file but not rename over it.
 TEST_F(SettingsFileTest, WritableFileOfAnotherUserInStickyDirectoryIsRewritten) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to set up a file of another user";
-  WriteFileBytes(path_, "# mine\n\nResX = 800\n");
+  PutFile(path_, "# mine\n\nResX = 800\n");
   ASSERT_EQ(::chmod(path_.c_str(), 0666), 0);
   ASSERT_EQ(::chmod(dir_.path().c_str(), 01777), 0);
   RUN_IN_CHILD_OR_SKIP(run, AsNobody(), SaveWindow());
   EXPECT_TRUE(run.status.saved) << run.status.message;
-  EXPECT_EQ(ReadFileBytes(path_), "# mine\n" + DefaultFile());
+  EXPECT_EQ(ReadFile(path_), "# mine\n" + DefaultFile());
   struct stat after {};
   ASSERT_EQ(::stat(path_.c_str(), &after), 0);
   EXPECT_EQ(after.st_uid, 0u);
@@ -714,23 +716,23 @@ TEST_F(SettingsFileTest, WritableFileOfAnotherUserInStickyDirectoryIsRewritten) 
 const std::string kOldText = "\nResX = 800\n\nResY = 600\n\n# kept while the save fails\n";
 
 TEST_F(SettingsFileTest, FileSizeLimitIsReportedAndTheOldFileKept) {
-  WriteFileBytes(path_, kOldText);
+  PutFile(path_, kOldText);
   ChildSetup setup;
   setup.file_size_limit = 16;
   RUN_IN_CHILD_OR_SKIP(run, setup, SaveWindow());
   ExpectFailure(run.status, "File too large");
-  EXPECT_EQ(ReadFileBytes(path_), kOldText);
+  EXPECT_EQ(ReadFile(path_), kOldText);
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
 
 TEST_F(SettingsFileTest, FileSizeLimitDuringRewriteInPlaceKeepsTheOldFile) {
-  WriteFileBytes(path_, kOldText);
+  PutFile(path_, kOldText);
   ASSERT_EQ(::chmod(path_.c_str(), 0666), 0);
   ChildSetup setup = AsNobody();
   setup.file_size_limit = kOldText.size();
   RUN_IN_CHILD_OR_SKIP(run, setup, SaveWindow());
   ExpectFailure(run.status, "File too large");
-  EXPECT_EQ(ReadFileBytes(path_), kOldText);
+  EXPECT_EQ(ReadFile(path_), kOldText);
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
 

@@ -6,14 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "files.h"
 #include "settings_text.h"
-#include "test_files.h"
 
 namespace settings {
 namespace {
 
-using settings_test::TempDir;
-using settings_test::WriteFileBytes;
+using testkit::PutFile;
+using testkit::ScratchDirectory;
 
 struct ReadCase {
   const char* name;
@@ -85,7 +85,7 @@ TEST(FindEntryValueTest, PointsJustPastTheFirstEqualsAfterTheKey) {
 // precedes the first zero byte, and never more than the buffer can hold.
 class ReadSettingsTextTest : public testing::Test {
  protected:
-  TempDir dir_;
+  ScratchDirectory dir_;
   std::string path_ = dir_.File(kSettingsFileName);
 };
 
@@ -94,7 +94,7 @@ TEST_F(ReadSettingsTextTest, MissingFileGivesNoText) {
 }
 
 TEST_F(ReadSettingsTextTest, EmptyFileGivesEmptyText) {
-  WriteFileBytes(path_, "");
+  PutFile(path_, "");
   const auto text = ReadSettingsText(path_);
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(text->str(), "");
@@ -102,7 +102,7 @@ TEST_F(ReadSettingsTextTest, EmptyFileGivesEmptyText) {
 
 TEST_F(ReadSettingsTextTest, BytesAreTakenUnchanged) {
   const std::string bytes = "\r\nResX = 640\r\n# \xE9t\xE9\n\nResY=480";
-  WriteFileBytes(path_, bytes);
+  PutFile(path_, bytes);
   const auto text = ReadSettingsText(path_);
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(text->str(), bytes);
@@ -110,7 +110,7 @@ TEST_F(ReadSettingsTextTest, BytesAreTakenUnchanged) {
 }
 
 TEST_F(ReadSettingsTextTest, TextEndsAtFirstZeroByte) {
-  WriteFileBytes(path_, std::string("\nResX = 800\n\0\nResY = 600\n", 25));
+  PutFile(path_, std::string("\nResX = 800\n\0\nResY = 600\n", 25));
   const auto text = ReadSettingsText(path_);
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(text->str(), "\nResX = 800\n");
@@ -120,7 +120,7 @@ TEST_F(ReadSettingsTextTest, TextEndsAtFirstZeroByte) {
 TEST_F(ReadSettingsTextTest, LongFileIsCutToBufferAndStaysTerminated) {
   std::string bytes(kMaxTextLength - 1, '#');
   bytes += "\nResX = 800\n";
-  WriteFileBytes(path_, bytes);
+  PutFile(path_, bytes);
   const auto text = ReadSettingsText(path_);
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(text->length(), kMaxTextLength);

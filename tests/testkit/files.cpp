@@ -25,6 +25,10 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
   return static_cast<bool>(out.flush());
 }
 
+void PutFile(const std::string& path, const std::string& bytes) {
+  if (!WriteFile(path, bytes)) throw std::runtime_error("cannot write " + path);
+}
+
 mode_t ModeOf(const std::string& path) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) return 0;
@@ -41,8 +45,12 @@ std::vector<std::string> Entries(const std::string& directory) {
   return names;
 }
 
+std::string FixturePath(const std::string& name) {
+  return std::string(CFG_FIXTURE_ROOT) + "/" + name;
+}
+
 std::string Fixture(const std::string& name) {
-  const std::string path = std::string(CFG_FIXTURE_ROOT) + "/" + name;
+  const std::string path = FixturePath(name);
   std::optional<std::string> bytes = ReadFile(path);
   if (!bytes) throw std::runtime_error("cannot read the fixture " + path);
   return *bytes;

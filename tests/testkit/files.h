@@ -16,6 +16,9 @@ std::optional<std::string> ReadFile(const std::string& path);
 // Replaces the file's contents; false when that failed.
 [[nodiscard]] bool WriteFile(const std::string& path, const std::string& bytes);
 
+// The same for a test's set-up, where a failure ends the test: throws.
+void PutFile(const std::string& path, const std::string& bytes);
+
 // The permission bits of `path` itself (not of a link's target); 0 when absent.
 mode_t ModeOf(const std::string& path);
 
@@ -25,6 +28,7 @@ std::vector<std::string> Entries(const std::string& directory);
 // The bytes of a fixture file, by its path below tests/fixtures; throws when
 // it cannot be read.
 std::string Fixture(const std::string& name);
+std::string FixturePath(const std::string& name);
 
 // `text` with the value of its entry "\n<key> = <old>" replaced by `value`;
 // a note of the missing key instead when there is none.

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fake_widgets.h"
@@ -323,6 +326,64 @@ TEST_F(WindowCaseTest, SavingDropsFixBitsAbove17) {
   ASSERT_TRUE(window_->Save().saved);
   EXPECT_EQ(SettingsFile().value_or("").substr(0, 14), "\nCfgFixes = 5\n");
 }
+
+// ---------------------------------------------------------------------------
+// Golden files: for every "<name>.saved.cfg" in tests/fixtures/settings, the
+// window loads "<name>.cfg" (no file when there is none), the user makes the
+// edits listed in "<name>.changes" if there is one and presses OK, and the
+// file must then hold exactly the bytes of "<name>.saved.cfg".  A line of the
+// changes is "<widget> <state>", a state as Edit takes it.
+
+const std::string kGoldenDir = "settings/";
+constexpr std::string_view kSavedSuffix = ".saved.cfg";
+
+std::vector<std::string> GoldenNames() {
+  std::vector<std::string> names;
+  for (const std::string& file : Entries(FixturePath(kGoldenDir))) {
+    if (file.size() > kSavedSuffix.size() &&
+        std::string_view(file).substr(file.size() - kSavedSuffix.size()) == kSavedSuffix) {
+      names.push_back(file.substr(0, file.size() - kSavedSuffix.size()));
+    }
+  }
+  return names;
+}
+
+class GoldenFiles : public WindowCaseTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  // A fresh window on the settings file: the edits, then OK.
+  std::string OpenAndSave(const std::string& changes = "") {
+    window_.reset();  // one window at a time, as in the program
+    window_ = OpenWindowUnderTest();
+    window_->Load();
+    std::istringstream lines(changes);
+    std::string widget, state;
+    while (lines >> widget >> state) window_->Edit(widget, state);
+    const settings::SaveStatus status = window_->Save();
+    EXPECT_TRUE(status.saved) << status.message;
+    return SettingsFile().value_or("<no file>");
+  }
+};
+
+TEST_P(GoldenFiles, SaveWritesExactlyTheExpectedBytes) {
+  const std::string name = kGoldenDir + GetParam();
+  const std::string expected = Fixture(name + std::string(kSavedSuffix));
+  if (const auto input = ReadFile(FixturePath(name + ".cfg"))) PutSettingsFile(*input);
+  const std::string changes = ReadFile(FixturePath(name + ".changes")).value_or("");
+
+  EXPECT_EQ(OpenAndSave(changes), expected);
+  // What the program wrote is written again byte for byte.
+  EXPECT_EQ(OpenAndSave(), expected);
+  EXPECT_EQ(directory_.Names(), std::vector<std::string>{settings::kSettingsFileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenFiles, ::testing::ValuesIn(GoldenNames()),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace testkit
