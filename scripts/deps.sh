@@ -8,7 +8,7 @@ packages=(
   libgtk2.0-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-utils libx11-dev libxtst-dev
   dpkg-dev file
-  weston
+  weston gnome-themes-extra greybird-gtk-theme breeze-gtk-theme arc-theme
 )
 
 missing=()

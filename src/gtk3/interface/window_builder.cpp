@@ -13,10 +13,10 @@ constexpr char kLayoutFont[] = "Sans 10px";
 // can push a widget out of its box; the font is repeated here only for the
 // nodes that draw text.
 constexpr char kLayoutCss[] =
-    "label, entry, cellview { font: 10px Sans; }\n"
+    "label, entry, cellview { font-family: Sans; font-size: 10px; }\n"
     "entry { min-height: 0; padding-left: 3px; padding-right: 3px; }\n"
     "button { min-height: 0; padding: 0 4px; }\n"
-    "checkbutton, radiobutton { padding-top: 0; padding-bottom: 0; }\n";
+    "checkbutton, radiobutton { min-height: 0; padding-top: 0; padding-bottom: 0; }\n";
 
 void ApplyLayoutStyle() {
   static bool applied = false;
