@@ -64,11 +64,15 @@ void AddFixedArea(GtkWidget* window, const char* name, GtkWidget* parent) {
 }
 
 // The list's arrow opens the list on a click but is no stop of its own when
-// the user moves the focus with the keyboard.
-void KeepArrowOutOfFocusChain(GtkWidget* child, gpointer /*data*/) {
-  if (!GTK_IS_TOGGLE_BUTTON(child)) return;
-  gtk_widget_set_focus_on_click(child, FALSE);
-  gtk_widget_set_can_focus(child, FALSE);
+// the user moves the focus with the keyboard.  It sits in a box inside the
+// list, among the list's internal children.
+void KeepArrowOutOfFocusChain(GtkWidget* widget, gpointer /*data*/) {
+  if (GTK_IS_TOGGLE_BUTTON(widget)) {
+    gtk_widget_set_focus_on_click(widget, FALSE);
+    gtk_widget_set_can_focus(widget, FALSE);
+  } else if (GTK_IS_CONTAINER(widget) && !GTK_IS_ENTRY(widget)) {
+    gtk_container_forall(GTK_CONTAINER(widget), KeepArrowOutOfFocusChain, nullptr);
+  }
 }
 
 // The text field shows the chosen item and takes no typed text: only the
