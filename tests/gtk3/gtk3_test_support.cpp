@@ -113,6 +113,29 @@ void CheckPlacedWidget(GtkWidget* window, const windows::WidgetRow& row,
   if (row.role == windows::Role::kList) CheckListItems(widget, row, faults);
 }
 
+// A frame's fixed area sits where GTK 2 puts it: inside the frame's line and
+// below its title.
+constexpr int kFrameAreaX = 2, kFrameAreaY = 13;
+constexpr int kFrameAreaWidthLoss = 4, kFrameAreaHeightLoss = 15;
+
+void CheckFrameArea(GtkWidget* window, const windows::WidgetRow& row,
+                    std::vector<std::string>& faults) {
+  GtkWidget* area = Registered(window, row.name);
+  GtkWidget* frame = Registered(window, row.parent);
+  if (area == nullptr || !GTK_IS_FRAME(frame)) return;
+  int x = -1, y = -1;
+  gtk_widget_translate_coordinates(area, frame, 0, 0, &x, &y);
+  const int width = gtk_widget_get_allocated_width(area);
+  const int height = gtk_widget_get_allocated_height(area);
+  const int want_width = gtk_widget_get_allocated_width(frame) - kFrameAreaWidthLoss;
+  const int want_height = gtk_widget_get_allocated_height(frame) - kFrameAreaHeightLoss;
+  if (x != kFrameAreaX || y != kFrameAreaY || width != want_width || height != want_height) {
+    faults.push_back(
+        Describe(row.name, "at " + BoxText(x, y, width, height) + " in its frame, not " +
+                               BoxText(kFrameAreaX, kFrameAreaY, want_width, want_height)));
+  }
+}
+
 }  // namespace
 
 GtkWidget* Registered(GtkWidget* window, const char* name) {
@@ -153,6 +176,7 @@ std::vector<std::string> LayoutFaults(GtkWidget* window, const windows::WindowTa
   std::vector<std::string> faults;
   for (const windows::WidgetRow& row : table) {
     if (row.placed()) CheckPlacedWidget(window, row, faults);
+    if (row.role == windows::Role::kFixedArea) CheckFrameArea(window, row, faults);
   }
   int width = 0, height = 0;
   ExpectedWindowSize(table, &width, &height);
