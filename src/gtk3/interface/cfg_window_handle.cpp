@@ -1,3 +1,0 @@
-#include "cfg_window_handle.h"
-
-GtkWidget* CfgWindow = nullptr;
