@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,8 +20,10 @@
 #include "cfg_window.h"
 #include "cfg_window_handle.h"
 #include "cfg_window_table.h"
+#include "files.h"
 #include "gtk3_test_support.h"
 #include "settings_widgets.h"
+#include "window_cases.h"
 
 namespace {
 
@@ -30,28 +33,13 @@ using gtk3_test::RunPendingEvents;
 
 constexpr char kSettingsFile[] = "gpuVoxtrelKandri.cfg";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string ReadFile(const fs::path& path) { return testkit::ReadFile(path).value_or(""); }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+  ASSERT_TRUE(testkit::WriteFile(path, bytes)) << path;
 }
 
-std::string Fixture(const char* name) { return ReadFile(fs::path(CFG_WINDOW_FIXTURE_DIR) / name); }
-
-// `text` with the value of the entry "\n<key> = <old>\n" replaced.
-std::string WithValue(std::string text, const std::string& key, const std::string& value) {
-  const std::string start = "\n" + key + " = ";
-  const std::size_t at = text.find(start);
-  if (at == std::string::npos) return text + "<" + key + " missing from the fixture>";
-  const std::size_t from = at + start.size();
-  text.replace(from, text.find('\n', from) - from, value);
-  return text;
-}
+std::string Fixture(const char* name) { return testkit::Fixture(std::string("window/") + name); }
 
 GType TypeOf(windows::Role role) {
   using windows::Role;
@@ -361,115 +349,52 @@ TEST_F(Gtk3WindowTest, TabFromAListGoesToTheNextWidget) {
 // ---------------------------------------------------------------------------
 // Load and save through the widgets.
 
-struct Edit {
-  const char* widget;
-  const char* state;  // a text, a list position, or "on"/"off"
-};
-
-struct SaveCase {
-  const char* label;
-  std::vector<Edit> edits;
-  const char* key;
-  const char* saved;
-};
-
-void ApplyEdit(GtkWidget* window, const Edit& edit) {
-  GtkWidget* widget = Registered(window, edit.widget);
-  ASSERT_NE(widget, nullptr) << edit.widget;
-  if (GTK_IS_TOGGLE_BUTTON(widget)) {
-    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), std::strcmp(edit.state, "on") == 0);
-  } else if (GTK_IS_COMBO_BOX(widget)) {
-    gtk_combo_box_set_active(GTK_COMBO_BOX(widget), std::atoi(edit.state));
-  } else {
-    gtk_entry_set_text(GTK_ENTRY(widget), edit.state);
+// The shared cases of tests/testkit/window_cases.cpp, through the widgets.
+class Gtk3Window : public testkit::WindowUnderTest {
+ public:
+  Gtk3Window()
+      : log_messages_(gtk3_test::LogMessageCount()), window_(create_CfgWnd()), widgets_(window_) {
+    CfgWindow = window_;
   }
-}
+  ~Gtk3Window() override {
+    CfgWindow = nullptr;
+    g_signal_handlers_disconnect_by_func(window_, reinterpret_cast<gpointer>(on_CfgWnd_destroy),
+                                         nullptr);
+    gtk_widget_destroy(window_);
+    RunPendingEvents();
+    EXPECT_EQ(gtk3_test::LogMessageCount(), log_messages_) << "messages were logged";
+  }
 
-const SaveCase kSaveCases[] = {
-    {"WidthBelowTen", {{"edtXSize", "5"}}, "ResX", "10"},
-    {"WidthLetters", {{"edtXSize", "wide"}}, "ResX", "10"},
-    {"HeightWithTrailingText", {{"edtYSize", "640x480"}}, "ResY", "640"},
-    {"VramAboveLimit", {{"edtMaxTex", "2000"}}, "VRamSize", "1024"},
-    {"BlendBelowMinusOne", {{"edtScanBlend", "-7"}}, "ScanLinesBlend", "-1"},
-    {"FrameRateNegative", {{"edtFPSlim", "-1"}}, "FrameRate", "0"},
-    {"ListItemChosen", {{"cmbOffscreen", "1"}}, "OffscreenDrawing", "1"},
-    {"LastListItemChosen", {{"cmbFilter", "6"}}, "TexFilter", "6"},
-    {"CheckOff", {{"chkKeepRatio", "off"}}, "KeepRatio", "0"},
-    {"CheckOn", {{"chkOpaque", "on"}}, "OpaquePass", "1"},
-    {"DetectionAuto", {{"rdbLimAuto", "on"}}, "FPSDetection", "1"},
-    {"FixBitsZeroAndTwoOnly",
-     {{"chkFix0", "on"},
-      {"chkFix1", "off"},
-      {"chkFix2", "on"},
-      {"chkFix3", "off"},
-      {"chkFix4", "off"},
-      {"chkFix5", "off"},
-      {"chkFix6", "off"},
-      {"chkFix7", "off"},
-      {"chkFix8", "off"},
-      {"chkFix9", "off"},
-      {"chkFix10", "off"},
-      {"chkFix11", "off"},
-      {"chkFix12", "off"},
-      {"chkFix13", "off"},
-      {"chkFix14", "off"},
-      {"chkFix15", "off"},
-      {"chkFix16", "off"},
-      {"chkFix17", "off"}},
-     "CfgFixes",
-     "5"},
+  void Load() override { LoadConfig(); }
+  settings::SaveStatus Save() override { return SaveConfig(); }
+  const settings::WidgetAccess& Widgets() const override { return widgets_; }
+  void Edit(const std::string& name, const std::string& state) override {
+    GtkWidget* widget = Registered(window_, name.c_str());
+    ASSERT_NE(widget, nullptr) << name;
+    if (GTK_IS_TOGGLE_BUTTON(widget)) {
+      gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), state == "on");
+    } else if (GTK_IS_COMBO_BOX(widget)) {
+      gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(widget))), state.c_str());
+    } else {
+      gtk_entry_set_text(GTK_ENTRY(widget), state.c_str());
+    }
+  }
+
+ private:
+  int log_messages_;
+  GtkWidget* window_;
+  RegistryWidgets widgets_;
 };
 
-void PrintTo(const SaveCase& test, std::ostream* out) { *out << test.label; }
-
-class SaveTest : public Gtk3WindowTest, public ::testing::WithParamInterface<SaveCase> {};
-
-TEST_P(SaveTest, FileChangesInTheEditedValueOnly) {
-  const SaveCase& test = GetParam();
-  const std::string user = Fixture("user.cfg");
-  WriteFile(kSettingsFile, user);
+TEST_F(Gtk3WindowTest, ChosenItemsAreSavedAsTheirPositions) {
   LoadConfig();
-  for (const Edit& edit : test.edits) ApplyEdit(window_, edit);
-
-  const settings::SaveStatus status = SaveConfig();
-  ASSERT_TRUE(status.saved) << status.message;
-  EXPECT_EQ(saved_file(), WithValue(user, test.key, test.saved));
-}
-
-INSTANTIATE_TEST_SUITE_P(Edits, SaveTest, ::testing::ValuesIn(kSaveCases),
-                         [](const auto& info) { return std::string(info.param.label); });
-
-TEST_F(Gtk3WindowTest, LoadShowsTheFilesValuesInTheWidgets) {
-  WriteFile(kSettingsFile, Fixture("user.cfg"));
-  LoadConfig();
-  EXPECT_EQ(state("edtXSize"), "1024");
-  EXPECT_EQ(state("edtScanBlend"), "64");
-  EXPECT_EQ(state("chkFullScreen"), "on");
-  EXPECT_EQ(state("chkOpaque"), "off");
-  EXPECT_EQ(state("rdbLimMan"), "on");
-  EXPECT_EQ(state("combo_entry3"), "5: Standard + smoothed sprites");
-  EXPECT_EQ(state("combo_entry4"), "3: Enhanced - Shows more stuff");
-}
-
-TEST_F(Gtk3WindowTest, ListValuePastItsLastItemShowsTheLast) {
-  WriteFile(kSettingsFile, "\nHiResTextures = 3\n\nTexFilter = 100\n");
-  LoadConfig();
-  EXPECT_EQ(state("combo_entry7"), "2: Scaled (needs tex filtering)");
-  EXPECT_EQ(state("combo_entry3"), "6: Extended + smoothed sprites");
-}
-
-TEST_F(Gtk3WindowTest, SavingAFileUnchangedKeepsEveryByte) {
-  const std::string user = Fixture("user.cfg");
-  WriteFile(kSettingsFile, user);
-  LoadConfig();
+  gtk_combo_box_set_active(GTK_COMBO_BOX(widget("cmbOffscreen")), 1);
+  gtk_combo_box_set_active(GTK_COMBO_BOX(widget("cmbFilter")), 6);
   ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file(), user);
-}
-
-TEST_F(Gtk3WindowTest, SavingWithoutAFileWritesTheThirtyDefaults) {
-  LoadConfig();
-  ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file(), Fixture("defaults.saved.cfg"));
+  const std::string defaults = Fixture("defaults.saved.cfg");
+  EXPECT_EQ(saved_file(),
+            testkit::WithEntryValue(testkit::WithEntryValue(defaults, "OffscreenDrawing", "1"),
+                                    "TexFilter", "6"));
 }
 
 TEST_F(Gtk3WindowTest, ItemChosenWithTheKeyboardIsSavedAsItsPosition) {
@@ -480,7 +405,8 @@ TEST_F(Gtk3WindowTest, ItemChosenWithTheKeyboardIsSavedAsItsPosition) {
   PressKey(widget("combo_entry5"), GDK_KEY_Down);
   EXPECT_EQ(state("combo_entry5"), "3: Gfx card & soft - slow");
   ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file(), WithValue(Fixture("defaults.saved.cfg"), "FrameTextures", "3"));
+  EXPECT_EQ(saved_file(),
+            testkit::WithEntryValue(Fixture("defaults.saved.cfg"), "FrameTextures", "3"));
 }
 
 // ---------------------------------------------------------------------------
@@ -636,6 +562,10 @@ TEST_F(AboutWindowTest, DestroyingTheWindowEndsTheProcessWithStatusZero) {
 }
 
 }  // namespace
+
+std::unique_ptr<testkit::WindowUnderTest> testkit::OpenWindowUnderTest() {
+  return std::make_unique<Gtk3Window>();
+}
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
