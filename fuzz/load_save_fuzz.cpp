@@ -1,7 +1,8 @@
 // A whole load-then-save round on arbitrary file bytes: the file is loaded
 // into fake widgets and saved from them twice.  A file the save cannot keep
 // whole (too long, or holding a zero byte) is refused and left untouched; a
-// saved file fits the text buffer, and a second save of the same widget values
+// saved file fits the text buffer, every setting reads back by the key rule as
+// the value the save wrote for it, and a second save of the same widget values
 // changes nothing.
 #include <fcntl.h>
 #include <unistd.h>
@@ -69,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!first.saved) {
     FUZZ_CHECK(!first.message.empty());
     FUZZ_CHECK(saved == original);
+    // A file that fits is only ever refused for growing past the limit.
+    if (keepable) FUZZ_CHECK(first.message.find("longer than") != std::string::npos);
     return 0;
   }
   FUZZ_CHECK(saved.size() <= settings::kMaxTextLength);
@@ -77,6 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // update never removes one.
   for (const settings::SettingRow& row : settings::kSettings)
     FUZZ_CHECK(saved.find(row.key) != std::string::npos);
+  // What the plug-in will read is what the window showed.
+  const settings::SettingValues values = settings::WidgetValues(widgets);
+  for (std::size_t i = 0; i < settings::kSettings.size(); ++i)
+    FUZZ_CHECK(settings::ReadEntry(saved.c_str(), settings::kSettings[i].key) == values[i]);
 
   // The second save succeeds and leaves the file as it is, even where an
   // update outgrows the buffer on the way (a key without "=" writing into an

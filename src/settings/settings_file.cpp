@@ -1,6 +1,9 @@
 #include "settings_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +11,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
+
+#include "file_access.h"
 
 namespace settings {
 namespace {
@@ -20,26 +26,9 @@ std::string SystemFailure(const std::string& path, int error) {
   return Failure(path, std::strerror(error));
 }
 
-// Closes a descriptor on every way out of a scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now, so that an error of the close itself is seen.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
+std::string SpecialFileFailure(const std::string& path, const char* kind) {
+  return Failure(path, std::string("it is not a regular file but ") + kind);
+}
 
 // A file over the size limit makes the kernel raise SIGXFSZ, which would end
 // the process before the failed write could be reported.
@@ -50,6 +39,25 @@ class IgnoreFileSizeSignal {
 
  private:
   void (*previous_)(int);
+};
+
+// A signal that ends the program while the new file is written and renamed
+// would leave the temporary file behind, or, in place, half a text.  Held
+// back until the save is over, such a signal then takes effect at once.
+class HoldTerminationSignals {
+ public:
+  HoldTerminationSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&held, signal);
+    ::sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~HoldTerminationSignals() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  HoldTerminationSignals(const HoldTerminationSignals&) = delete;
+  HoldTerminationSignals& operator=(const HoldTerminationSignals&) = delete;
+
+ private:
+  sigset_t previous_;
 };
 
 int WriteAll(int fd, const std::string& bytes) {
@@ -98,48 +106,194 @@ mode_t ModeOfNewFile() {
   return 0666 & ~mask;
 }
 
-void SyncDirectory(const std::string& directory) {
-  Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) (void)::fsync(dir.get());
-}
-
-// The step of a replacement that failed, and why; a zero error is success.
+// The step of a replacement that failed, and why; no error and no special
+// kind is success.
 enum class Step { kCreate, kWrite, kRename };
 struct Outcome {
   int error = 0;
   Step step = Step::kCreate;
+  const char* special_kind = nullptr;  // the target turned into a special file
+
+  bool ok() const { return error == 0 && special_kind == nullptr; }
 };
 
-// The temporary file is gone afterwards unless it was renamed.
-Outcome ReplaceThroughTemporary(const std::string& target, mode_t mode, const struct stat* old,
-                                const std::string& text) {
-  const std::string directory = DirectoryOf(target);
-  std::string temporary = target + ".XXXXXX";
-  Descriptor fd(::mkstemp(temporary.data()));
-  if (fd.get() < 0) return {errno, Step::kCreate};
+// New files get names that fit beside any name the target may have and that
+// a listing does not show.
+constexpr char kHiddenPrefix[] = ".cfgvk-";
+
+std::string HiddenName() {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static unsigned long calls = 0;
+  unsigned char random[6];
+  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != sizeof random) {
+    const unsigned long seed = static_cast<unsigned long>(std::time(nullptr)) * 2654435761u ^
+                               static_cast<unsigned long>(::getpid()) << 20 ^ ++calls;
+    for (std::size_t i = 0; i < sizeof random; ++i) random[i] = (seed >> (6 * i)) & 0xff;
+  }
+  std::string name = kHiddenPrefix;
+  for (unsigned char byte : random) name += kLetters[byte % (sizeof kLetters - 1)];
+  return name;
+}
+
+bool IsNewFileName(const char* name) {
+  constexpr std::size_t kPrefixLength = sizeof kHiddenPrefix - 1;
+  if (std::strncmp(name, kHiddenPrefix, kPrefixLength) != 0) return false;
+  const char* letters = name + kPrefixLength;
+  for (int i = 0; i < 6; ++i) {
+    const char c = letters[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return letters[6] == '\0';
+}
+
+// The directory of the target, locked for as long as a save's new file may
+// have a name in it.  A new file found there while the lock is held was left
+// by a save that was killed, and can go: a kill between naming the new file
+// and the rename leaves it behind until the next save.
+class LockedDirectory {
+ public:
+  explicit LockedDirectory(const std::string& directory)
+      : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    // Another save holds the lock for a few milliseconds; one that hangs (on a
+    // network file system, say) must not stop this save, which then goes on
+    // without removing anything.
+    for (int attempt = 0; attempt < 200 && fd_.get() >= 0; ++attempt) {
+      if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
+        locked_ = true;
+        break;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      ::usleep(10000);
+    }
+  }
+
+  void RemoveLeftovers() const {
+    if (!locked_) return;
+    DIR* listing = ::fdopendir(::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listing == nullptr) return;
+    while (const dirent* entry = ::readdir(listing)) {
+      struct stat status;
+      if (IsNewFileName(entry->d_name) &&
+          ::fstatat(fd_.get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISREG(status.st_mode)) {
+        (void)::unlinkat(fd_.get(), entry->d_name, 0);
+      }
+    }
+    ::closedir(listing);
+  }
+
+  // Makes the rename durable.
+  void Sync() const {
+    if (fd_.get() >= 0) (void)::fsync(fd_.get());
+  }
+
+ private:
+  Descriptor fd_;  // closing it releases the lock
+  bool locked_ = false;
+};
+
+// Gives the unnamed file of `fd` the name `name`.  Linking a descriptor needs
+// CAP_DAC_READ_SEARCH; without it, its entry under /proc serves.
+int LinkUnnamed(int fd, const std::string& name) {
+  if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return errno;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno;
+}
+
+// The new file for the text: unnamed where the file system allows, so that
+// it has no name until just before the rename, otherwise under a hidden name.
+struct NewFile {
+  int fd = -1;
+  std::string name;  // empty while unnamed
+};
+
+NewFile CreateNewFile(const std::string& directory, TemporaryFile how, int* error) {
+  if (how == TemporaryFile::kUnnamedWherePossible) {
+    const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) return {fd, {}};
+  }
+  // Any failure of the unnamed file is tried again with a named one, which
+  // then gives the reason (a full disk, a closed directory) when it fails too.
+  std::string name = directory + "/" + kHiddenPrefix + "XXXXXX";
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    *error = errno;
+    return {};
+  }
+  return {fd, name};
+}
+
+// Names an unnamed file beside the target; false when it cannot be named.
+bool NameNewFile(const std::string& directory, NewFile* file) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = directory + "/" + HiddenName();
+    const int error = LinkUnnamed(file->fd, name);
+    if (error == 0) {
+      file->name = name;
+      return true;
+    }
+    if (error != EEXIST) return false;
+  }
+  return false;
+}
+
+int WriteNewFile(int fd, mode_t mode, const struct stat* old, const std::string& text) {
   // Keep the owner where we may: a save from a root shell must not hand the
   // user's file to root, after which the user could no longer save it.  The
   // owner changes before the mode, since a change of owner clears set-id bits.
   if (old != nullptr && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) {
-    if (::fchown(fd.get(), old->st_uid, old->st_gid) != 0) {
-      (void)::fchown(fd.get(), static_cast<uid_t>(-1), old->st_gid);
+    if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+      (void)::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
     }
   }
+  if (::fchmod(fd, mode) != 0) return errno;
+  if (const int error = WriteAll(fd, text); error != 0) return error;
+  if (::fsync(fd) != 0) return errno;
+  return 0;
+}
+
+// What the target is now, if it turned into a special file since it was
+// checked: renaming over it would replace a device node or FIFO.
+const char* TargetTurnedSpecial(const std::string& target) {
+  struct stat status;
+  if (::stat(target.c_str(), &status) != 0) return nullptr;
+  return SpecialFileKind(status.st_mode);
+}
+
+// Nothing new is left in the directory afterwards unless it was renamed.  An
+// unnamed file gets its name only after it was checked that the target is
+// still no special file, and is renamed at once: only a kill between the two
+// calls leaves it behind.
+Outcome ReplaceThroughNewFile(const std::string& target, mode_t mode, const struct stat* old,
+                              const std::string& text, TemporaryFile how) {
+  const std::string directory = DirectoryOf(target);
+  const LockedDirectory locked(directory);
+  locked.RemoveLeftovers();
   int error = 0;
-  if (::fchmod(fd.get(), mode) != 0) error = errno;
-  if (error == 0) error = WriteAll(fd.get(), text);
-  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
-  if (fd.Close() != 0 && error == 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return {error, Step::kWrite};
+  NewFile file = CreateNewFile(directory, how, &error);
+  if (file.fd < 0) return {error, Step::kCreate};
+  Descriptor fd(file.fd);
+  const auto discard = [&file](Outcome outcome) {
+    if (!file.name.empty()) ::unlink(file.name.c_str());
+    return outcome;
+  };
+  if ((error = WriteNewFile(fd.get(), mode, old, text)) != 0) return discard({error, Step::kWrite});
+  if (const char* kind = TargetTurnedSpecial(target)) return discard({0, Step::kRename, kind});
+  if (file.name.empty() && !NameNewFile(directory, &file)) {
+    // Cannot be named here (no /proc): written again as a named file.
+    fd.Close();
+    file = CreateNewFile(directory, TemporaryFile::kNamed, &error);
+    if (file.fd < 0) return {error, Step::kCreate};
+    fd.Reset(file.fd);
+    if ((error = WriteNewFile(fd.get(), mode, old, text)) != 0)
+      return discard({error, Step::kWrite});
   }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    error = errno;
-    ::unlink(temporary.c_str());
-    return {error, Step::kRename};
-  }
-  SyncDirectory(directory);
+  if (::rename(file.name.c_str(), target.c_str()) != 0) return discard({errno, Step::kRename});
+  // A close after fsync reports nothing new; the rename is made durable.
+  fd.Close();
+  locked.Sync();
   return {};
 }
 
@@ -166,19 +320,22 @@ int WriteWholeFile(int fd, const std::string& bytes) {
 
 // Without the atomic rename, a write that fails halfway (a full disk, a
 // file-size limit) would leave a mix of old and new text; the old bytes are
-// kept so that they can be put back.
-int RewriteInPlace(const std::string& target, const std::string& text) {
-  int raw = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
-  const bool readable = raw >= 0;
-  if (!readable) raw = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-  Descriptor fd(raw);
-  if (fd.get() < 0) return errno;
+// kept so that they can be put back.  The new text is written before the file
+// is cut to its length: a kill in between leaves the new text followed by the
+// end of the old one, where the key rule still finds every new value first.
+Outcome RewriteInPlace(const std::string& target, const std::string& text) {
+  OpenedFile opened = OpenUnlessSpecial(target, O_RDWR);
+  const bool readable = opened.fd >= 0;
+  if (!readable && opened.special_kind == nullptr) opened = OpenUnlessSpecial(target, O_WRONLY);
+  if (opened.special_kind != nullptr) return {0, Step::kWrite, opened.special_kind};
+  if (opened.fd < 0) return {opened.error, Step::kWrite};
+  Descriptor fd(opened.fd);
   std::string old;
   const bool can_restore = readable && ReadAll(fd.get(), &old) == 0;
   int error = WriteWholeFile(fd.get(), text);
   if (error != 0 && can_restore) (void)WriteWholeFile(fd.get(), old);
   if (fd.Close() != 0 && error == 0) error = errno;
-  return error;
+  return {error, Step::kWrite};
 }
 
 // Whether the directory, rather than the file, stopped the replacement: it
@@ -198,11 +355,14 @@ bool DirectoryStoppedIt(const Outcome& outcome) {
 }  // namespace
 
 TextForSave ReadSettingsTextForSave(const std::string& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return {SettingsText(), SaveStatus::Ok()};
-    return {std::nullopt, SaveStatus::Failed(SystemFailure(path, errno))};
+  const OpenedFile opened = OpenUnlessSpecial(path, O_RDONLY);
+  if (opened.special_kind != nullptr)
+    return {std::nullopt, SaveStatus::Failed(SpecialFileFailure(path, opened.special_kind))};
+  if (opened.fd < 0) {
+    if (opened.error == ENOENT) return {SettingsText(), SaveStatus::Ok()};
+    return {std::nullopt, SaveStatus::Failed(SystemFailure(path, opened.error))};
   }
+  const Descriptor fd(opened.fd);
   // One byte more than fits, to tell a full text from a longer file.
   std::string bytes(kMaxTextLength + 1, '\0');
   std::size_t size = 0;
@@ -230,29 +390,47 @@ TextForSave ReadSettingsTextForSave(const std::string& path) {
   return {SettingsText(bytes), SaveStatus::Ok()};
 }
 
+namespace {
+
+SaveStatus StatusOf(const std::string& path, const Outcome& outcome) {
+  if (outcome.special_kind != nullptr)
+    return SaveStatus::Failed(SpecialFileFailure(path, outcome.special_kind));
+  if (outcome.error != 0) return SaveStatus::Failed(SystemFailure(path, outcome.error));
+  return SaveStatus::Ok();
+}
+
+}  // namespace
+
 SaveStatus WriteSettingsFile(const std::string& path, const std::string& text) {
+  return WriteSettingsFile(path, text, TemporaryFile::kUnnamedWherePossible);
+}
+
+SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, TemporaryFile how) {
   IgnoreFileSizeSignal keep_running;
+  const HoldTerminationSignals until_saved;
   std::string target;
   if (const int error = ResolveLinks(path, &target); error != 0) {
     return SaveStatus::Failed(SystemFailure(path, error));
   }
   struct stat status;
   const bool exists = ::stat(target.c_str(), &status) == 0;
+  if (exists) {
+    if (const char* kind = SpecialFileKind(status.st_mode))
+      return SaveStatus::Failed(SpecialFileFailure(path, kind));
+  }
   const mode_t mode = exists ? (status.st_mode & 07777) : ModeOfNewFile();
   // Renaming over a file the user may not write would defeat a write
   // protection that a plain rewrite respects.
   if (exists && ::access(target.c_str(), W_OK) != 0)
     return SaveStatus::Failed(SystemFailure(path, errno));
 
-  const Outcome outcome = ReplaceThroughTemporary(target, mode, exists ? &status : nullptr, text);
-  if (outcome.error == 0) return SaveStatus::Ok();
-  if (exists && DirectoryStoppedIt(outcome)) {
+  const Outcome outcome =
+      ReplaceThroughNewFile(target, mode, exists ? &status : nullptr, text, how);
+  if (exists && !outcome.ok() && DirectoryStoppedIt(outcome)) {
     // The file itself is writable, as it would be for a plain rewrite.
-    const int in_place_error = RewriteInPlace(target, text);
-    if (in_place_error == 0) return SaveStatus::Ok();
-    return SaveStatus::Failed(SystemFailure(path, in_place_error));
+    return StatusOf(path, RewriteInPlace(target, text));
   }
-  return SaveStatus::Failed(SystemFailure(path, outcome.error));
+  return StatusOf(path, outcome);
 }
 
 }  // namespace settings

@@ -1,9 +1,14 @@
 #include "settings_text.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+
+#include "file_access.h"
 
 namespace settings {
 
@@ -14,12 +19,20 @@ SettingsText::SettingsText(const std::string& text) : SettingsText() {
 std::size_t SettingsText::length() const { return std::strlen(bytes_.data()); }
 
 std::optional<SettingsText> ReadSettingsText(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) return std::nullopt;
+  const OpenedFile opened = OpenUnlessSpecial(path, O_RDONLY);
+  if (opened.fd < 0) return std::nullopt;
+  const Descriptor fd(opened.fd);
   SettingsText text;
-  // The count read does not matter: the buffer is zero-filled, so the text ends
-  // at the first zero byte either way.
-  (void)std::fread(text.data(), 1, kMaxTextLength, file.get());
+  // As one buffered read of kMaxTextLength bytes would: the count read does not
+  // matter, since the buffer is zero-filled and the text ends at the first zero
+  // byte either way.  A directory reads as an empty text.
+  std::size_t size = 0;
+  while (size < kMaxTextLength) {
+    const ssize_t got = ::read(fd.get(), text.data() + size, kMaxTextLength - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    size += static_cast<std::size_t>(got);
+  }
   return text;
 }
 

@@ -85,30 +85,114 @@ constexpr std::size_t LongestAppendedEntry() {
 
 }  // namespace
 
-bool ApplyWidgetValues(SettingsText& text, const WidgetAccess& widgets) {
-  // A key with no "=" of its own takes the number of the next entry, which that
-  // entry's own update puts back later; the text may outgrow its buffer on the
-  // way although the result fits.  The updates therefore run with room for the
-  // most that all thirty can add, and only the result must fit.
-  constexpr std::size_t kRoom = kMaxTextLength + kSettings.size() * LongestAppendedEntry();
+SettingValues WidgetValues(const WidgetAccess& widgets) {
+  SettingValues values{};
+  for (std::size_t i = 0; i < kSettings.size(); ++i) values[i] = WidgetValue(kSettings[i], widgets);
+  return values;
+}
+
+namespace {
+
+// A key with no "=" of its own takes the number of the next entry, which that
+// entry's own update puts back later; the text may outgrow its buffer on the
+// way although the result fits.  The updates therefore run with room for the
+// most that all thirty can add, and only the result must fit.
+constexpr std::size_t kRoom = kMaxTextLength + kSettings.size() * LongestAppendedEntry();
+
+// The thirty updates in table order, in a buffer of kRoom bytes.
+void RunUpdates(char* work, const SettingValues& values) {
+  for (std::size_t i = 0; i < kSettings.size(); ++i) {
+    // Cannot fail: the room holds every entry appended.
+    (void)SetCfgVal(work, kRoom, kSettings[i].key, values[i]);
+  }
+}
+
+// The updates can leave a setting reading another entry's number: a key with
+// no "=" of its own writes into the next entry, whose own update then puts its
+// number back; "\nScanLines" first matches a "ScanLinesBlend" line; "+5"
+// updated to -1 reads "+-1".  The plug-in finds entries by the same rule, so
+// such a setting gets a line of its own where the rule will find it first.
+bool ReadsBack(const std::string& text, const SettingRow& row, int32_t value) {
+  return ReadEntry(text.c_str(), row.key) == value;
+}
+
+void InsertEntryLine(std::string& text, const SettingRow& row, int32_t value) {
+  const std::string line = std::string(row.name()) + " = " + std::to_string(value) + "\n";
+  const std::size_t key = text.find(row.key);
+  if (key == std::string::npos) {
+    text += row.key + (" = " + std::to_string(value)) + "\n";  // as an update appends
+  } else {
+    text.insert(key + 1, line);  // after the newline that begins the match
+  }
+}
+
+constexpr int kMostRepairPasses = 30;
+
+// Repeats passes in table order while one inserted a line; each pass sees the
+// lines the settings before it added.
+ApplyOutcome RepairReadBack(std::string& text, const SettingValues& values) {
+  for (int pass = 0; pass < kMostRepairPasses; ++pass) {
+    bool inserted = false;
+    for (std::size_t i = 0; i < kSettings.size(); ++i) {
+      if (ReadsBack(text, kSettings[i], values[i])) continue;
+      InsertEntryLine(text, kSettings[i], values[i]);
+      inserted = true;
+      // Lines are only ever added, so a text past the limit stays past it.
+      if (text.size() > kMaxTextLength) return {ApplyResult::kTooLong, &kSettings[i], values[i]};
+    }
+    if (!inserted) return {};
+  }
+  for (std::size_t i = 0; i < kSettings.size(); ++i) {
+    if (!ReadsBack(text, kSettings[i], values[i]))
+      return {ApplyResult::kNotReadBack, &kSettings[i], values[i]};
+  }
+  return {};
+}
+
+}  // namespace
+
+ApplyOutcome ApplySettingValues(SettingsText& text, const SettingValues& values) {
   const std::unique_ptr<char[]> work(new char[kRoom + 1]);
   std::memcpy(work.get(), text.c_str(), text.length() + 1);
-  for (const SettingRow& row : kSettings) {
-    if (!SetCfgVal(work.get(), kRoom, row.key, WidgetValue(row, widgets))) return false;
-  }
-  const std::size_t length = std::strlen(work.get());
-  if (length > kMaxTextLength) return false;
-  std::memcpy(text.data(), work.get(), length + 1);
-  return true;
+  RunUpdates(work.get(), values);
+  if (std::strlen(work.get()) > kMaxTextLength) return {ApplyResult::kTooLong, nullptr, 0};
+
+  std::string updated(work.get());
+  const ApplyOutcome repaired = RepairReadBack(updated, values);
+  if (repaired.result != ApplyResult::kApplied) return repaired;
+  std::memcpy(text.data(), updated.c_str(), updated.size() + 1);
+  return {};
 }
+
+bool ApplyWidgetValues(SettingsText& text, const WidgetAccess& widgets) {
+  return ApplySettingValues(text, WidgetValues(widgets)).result == ApplyResult::kApplied;
+}
+
+namespace {
+
+std::string ApplyFailure(const std::string& path, const ApplyOutcome& outcome) {
+  std::string why;
+  if (outcome.result == ApplyResult::kNotReadBack) {
+    why = std::string("the entry ") + outcome.setting->name() + " would not read back as " +
+          std::to_string(outcome.value);
+  } else {
+    why = "the settings would make it longer than " + std::to_string(kMaxTextLength) + " bytes";
+    if (outcome.setting != nullptr) {
+      why += std::string(" (") + outcome.setting->name() + " needs a line of its own to read as " +
+             std::to_string(outcome.value) + ")";
+    }
+  }
+  return "Could not save \"" + path + "\": " + why;
+}
+
+}  // namespace
 
 SaveStatus SaveSettingsFile(const std::string& path, const WidgetAccess& widgets) {
   TextForSave read = ReadSettingsTextForSave(path);
   if (!read.text) return read.status;
-  if (!ApplyWidgetValues(*read.text, widgets)) {
-    return SaveStatus::Failed("Could not save \"" + path +
-                              "\": the settings would make it longer than " +
-                              std::to_string(kMaxTextLength) + " bytes");
+  const ApplyOutcome applied = ApplySettingValues(*read.text, WidgetValues(widgets));
+  if (applied.result != ApplyResult::kApplied) {
+    return SaveStatus::Failed(ApplyFailure(path, applied));
   }
   return WriteSettingsFile(path, read.text->str());
 }

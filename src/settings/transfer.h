@@ -2,6 +2,8 @@
 // The toolkit side implements WidgetAccess; everything else is decided here.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "key_table.h"
@@ -37,8 +39,30 @@ void LoadSettingsFile(const std::string& path, WidgetAccess& widgets);
 // The number each widget stands for, brought within the save bounds of its row.
 int32_t WidgetValue(const SettingRow& row, const WidgetAccess& widgets);
 
-// Writes the thirty widget values into `text` in table order.  False, with the
-// text unchanged, when the result would not fit the buffer.
+// One value per row of kSettings, in table order.
+using SettingValues = std::array<int32_t, kSettings.size()>;
+
+// The values the widgets stand for, as a save writes them.
+SettingValues WidgetValues(const WidgetAccess& widgets);
+
+// Why the values could not be written into a text.
+enum class ApplyResult { kApplied, kTooLong, kNotReadBack };
+struct ApplyOutcome {
+  ApplyResult result = ApplyResult::kApplied;
+  // The setting whose repair line would not fit, or that would not read back.
+  const SettingRow* setting = nullptr;
+  int32_t value = 0;  // the value it should read back as
+};
+
+// Writes `values` into `text` by the thirty updates in table order, then makes
+// sure each setting reads back as written by the key rule: one that does not
+// gets a line "Name = value" just after the newline of its key's first match.
+// Nothing is added where every setting already reads back.  On failure the
+// text is unchanged.
+ApplyOutcome ApplySettingValues(SettingsText& text, const SettingValues& values);
+
+// The same for the widget values.  False, with the text unchanged, when the
+// result would not fit the buffer or would not read back.
 bool ApplyWidgetValues(SettingsText& text, const WidgetAccess& widgets);
 
 // Reads the file afresh, writes the thirty values into it and saves it.

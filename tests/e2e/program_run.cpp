@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -113,12 +114,30 @@ SpawnOptions OptionsFor(const Workspace& workspace, std::vector<std::string> arg
   spawn.user = options.user;
   return spawn;
 }
+
+// Another user may not reach the build tree (a checkout in a home directory of
+// mode 0700), so a run as that user starts a copy of the program placed in
+// the workspace, which every user may read.  The program needs nothing else
+// from the build tree: it has no run path, and the sanitizer runtimes it may
+// be linked with are the system's.
+std::string ProgramFor(const Workspace& workspace, const RunOptions& options) {
+  if (!options.user) return CFG_PROGRAM;
+  const std::string copy = workspace.program_copy_path();
+  std::error_code error;
+  std::filesystem::copy_file(CFG_PROGRAM, copy, std::filesystem::copy_options::overwrite_existing,
+                             error);
+  if (error || ::chmod(copy.c_str(), 0755) != 0) {
+    throw std::runtime_error("cannot copy the program to " + copy + ": " + error.message());
+  }
+  return copy;
+}
 }  // namespace
 
 ProgramRun::ProgramRun(const Workspace& workspace, std::vector<std::string> arguments,
                        const RunOptions& options)
     : workspace_(workspace),
-      child_(CFG_PROGRAM, OptionsFor(workspace, std::move(arguments), options)) {}
+      child_(ProgramFor(workspace, options), OptionsFor(workspace, std::move(arguments), options)) {
+}
 
 std::string ProgramRun::Stderr() const {
   return ReadFileBytes(workspace_.stderr_path()).value_or("");

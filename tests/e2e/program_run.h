@@ -45,6 +45,8 @@ class Workspace {
   std::string settings_path() const { return run_dir_ + "/" + kSettingsFileName; }
   std::string stdout_path() const { return base_ + "/stdout.txt"; }
   std::string stderr_path() const { return base_ + "/stderr.txt"; }
+  // Where a run as another user finds its copy of the program.
+  std::string program_copy_path() const { return base_ + "/cfgVoxtrelKandri"; }
 
   void PutSettings(const std::string& bytes) const { WriteFileBytes(settings_path(), bytes); }
   std::optional<std::string> Settings() const { return ReadFileBytes(settings_path()); }

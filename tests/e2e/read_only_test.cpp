@@ -1,6 +1,6 @@
-// OK where the settings file cannot be saved: the user is told, the file stays
-// as it was and the window stays open.  Where only the directory is closed but
-// the file itself is writable, the save still goes through.
+// OK where the settings file cannot be saved (it may not be written, or it is
+// a FIFO): the user is told, the file stays as it was and the window stays open.  Where only the
+// directory is closed but the file itself is writable, the save still goes through.
 //
 // Permissions do not hold back root, so as root the program runs as the
 // unprivileged user 65534 (nobody) in a directory that the test owns.
@@ -32,6 +32,21 @@ void SetOwnership(const std::string& path, Owner owner, mode_t mode) {
     mode &= ~0222;
   }
   ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+// After OK: the message comes as a dialog of the configuration window, Return
+// closes it, and the program and its window are still there.
+void ExpectReportedAndWindowKept(XSession& x, ProgramRun& run, Window client) {
+  const Window dialog = WaitForNewWindow(x, run, {client});
+  const std::vector<std::string> types = x.AtomNames(dialog, "_NET_WM_WINDOW_TYPE");
+  ASSERT_FALSE(types.empty());
+  EXPECT_EQ(types[0], "_NET_WM_WINDOW_TYPE_DIALOG");
+  EXPECT_EQ(x.TransientFor(dialog), std::optional<Window>(client))
+      << "the message does not belong to the configuration window";
+  PressKeysIn(x, run, dialog, {XK_Return});
+  WaitForWindowGone(x, run, dialog);
+  EXPECT_TRUE(run.child().Running()) << "the program ended with the message";
+  EXPECT_TRUE(x.Viewable(client)) << "the configuration window has gone";
 }
 
 struct ReadOnlyCase {
@@ -86,21 +101,11 @@ TEST_P(ReadOnlySettings, OkSavesOrReportsAndKeepsTheWindow) {
     return;
   }
 
-  const Window dialog = WaitForNewWindow(x, run, {client});
-  const std::vector<std::string> types = x.AtomNames(dialog, "_NET_WM_WINDOW_TYPE");
-  ASSERT_FALSE(types.empty());
-  EXPECT_EQ(types[0], "_NET_WM_WINDOW_TYPE_DIALOG");
-  EXPECT_EQ(x.TransientFor(dialog), std::optional<Window>(client))
-      << "the message does not belong to the configuration window";
+  ASSERT_NO_FATAL_FAILURE(ExpectReportedAndWindowKept(x, run, client));
   EXPECT_EQ(workspace.Entries(), entries_before);
   if (c.with_file) {
     EXPECT_EQ(workspace.Settings(), kKeyless);
   }
-
-  PressKeysIn(x, run, dialog, {XK_Return});
-  WaitForWindowGone(x, run, dialog);
-  EXPECT_TRUE(run.child().Running()) << "the program ended with the message";
-  EXPECT_TRUE(x.Viewable(client)) << "the configuration window has gone";
 
   ClickIn(x, run, client, InOuterFixed(x, client, cfg::kBorder, cfg::kBtnCancel.rect));
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
@@ -122,6 +127,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadOnlyCase{"closed_directory_own_writable_file", Owner::kOther, 0555, true,
                                    Owner::kRunUser, 0644, true}),
     [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return info.param.label; });
+
+// A FIFO in the file's place would block a plain open for good: the window
+// still opens, and OK reports the file and leaves the FIFO alone.
+TEST(FifoSettings, WindowOpensAndOkReportsItAndKeepsTheWindow) {
+  XSession x;
+  Workspace workspace;
+  ASSERT_EQ(::mkfifo(workspace.settings_path().c_str(), 0644), 0);
+  ProgramRun run(workspace, {"CFG"});
+  const Window client = WaitForWindow(x, run, kCfgTitle);
+  ClickIn(x, run, client, InOuterFixed(x, client, cfg::kBorder, cfg::kBtnSave.rect));
+  ASSERT_NO_FATAL_FAILURE(ExpectReportedAndWindowKept(x, run, client));
+
+  ClickIn(x, run, client, InOuterFixed(x, client, cfg::kBorder, cfg::kBtnCancel.rect));
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
+  ExpectQuiet(run);
+  struct stat after {};
+  ASSERT_EQ(::lstat(workspace.settings_path().c_str(), &after), 0);
+  EXPECT_TRUE(S_ISFIFO(after.st_mode));
+  EXPECT_EQ(workspace.Entries(), std::vector<std::string>{kSettingsFileName});
+}
 
 }  // namespace
 }  // namespace e2e

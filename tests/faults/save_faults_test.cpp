@@ -9,8 +9,11 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -150,45 +153,192 @@ INSTANTIATE_TEST_SUITE_P(Faults, ClosedDirectory,
                            return info.param.name;
                          });
 
-TEST(KilledDuringSave, FileIsAlwaysTheOldOrTheNewVersion) {
-  // A child saves over and over, alternating two states, and is killed at a
-  // random moment; a kill may leave a temporary file, never a damaged one.
+// How many kills a loop makes: CFG_FAULT_KILLS when set (the long measurement
+// runs 1000), else `usual`.
+int KillCount(int usual) {
+  const char* asked = std::getenv("CFG_FAULT_KILLS");
+  return asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : usual;
+}
+
+// Names beside the settings file.
+int StrayFiles(const std::string& directory) {
+  int stray = 0;
+  for (const std::string& name : Entries(directory)) stray += name != kFileName;
+  return stray;
+}
+
+std::string MethodName(settings::TemporaryFile how) {
+  return how == settings::TemporaryFile::kNamed ? "Named" : "Unnamed";
+}
+
+// Saves over and over, alternating two texts, until it is killed.
+[[noreturn]] void SaveForever(const std::string& path, settings::TemporaryFile how) {
+  for (unsigned i = 1;; ++i) (void)settings::WriteSettingsFile(path, i & 1 ? kNew : kOld, how);
+}
+
+// Starts a child that saves in a loop and sends it `signal` after a random
+// delay of up to 8 ms; returns how the child ended (-signal).
+int KillWhileSaving(const std::string& path, settings::TemporaryFile how, int signal,
+                    std::mt19937& random) {
+  std::uniform_int_distribution<int> delay_us(0, 8000);
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1000;
+  if (pid == 0) {
+    const rlimit no_core{0, 0};  // SIGQUIT would dump one
+    (void)::setrlimit(RLIMIT_CORE, &no_core);
+    SaveForever(path, how);
+  }
+  std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+  ::kill(pid, signal);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+class KilledDuringSave : public ::testing::TestWithParam<settings::TemporaryFile> {};
+
+// A kill between naming the new file and the rename leaves it behind; the
+// next save removes it, so that no more than the last kill's one remains.
+TEST_P(KilledDuringSave, FileIsAlwaysTheOldOrTheNewVersionAndNoLitterStays) {
   const faults::ScratchDirectory scratch;
   const std::string path = scratch.path() + "/" + kFileName;
   ASSERT_TRUE(WriteBytes(path, kOld));
   const unsigned seed = std::random_device{}();
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> delay_us(0, 8000);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  const int wanted = KillCount(150);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(30 * wanted);
 
-  int kills = 0, old_version = 0, new_version = 0, temporaries_left = 0;
-  for (; kills < 150 && std::chrono::steady_clock::now() < deadline; ++kills) {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      const settings_testing::FakeWidgets states[2] = {WidgetsShowing(kTypicalValues),
-                                                       WidgetsShowing(kChangedValues)};
-      for (unsigned i = 1;; ++i) (void)settings::SaveSettingsFile(path, states[i & 1]);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-
+  int kills = 0, old_version = 0, new_version = 0, left_for_a_while = 0, most_at_once = 0;
+  for (; kills < wanted && std::chrono::steady_clock::now() < deadline; ++kills) {
+    ASSERT_EQ(KillWhileSaving(path, GetParam(), SIGKILL, random), -SIGKILL);
     const std::optional<std::string> now = ReadBytes(path);
     ASSERT_TRUE(now == kOld || now == kNew)
         << "after kill " << kills + 1 << " (seed " << seed << ") the file holds:\n"
         << now.value_or("<no file>");
     (now == kOld ? old_version : new_version)++;
-    for (const std::string& name : Entries(scratch.path())) {
-      if (name == kFileName) continue;
-      ++temporaries_left;
-      std::remove((scratch.path() + "/" + name).c_str());
+    const int stray = StrayFiles(scratch.path());
+    left_for_a_while += stray > 0;
+    most_at_once = std::max(most_at_once, stray);
+  }
+  const int left_at_end = StrayFiles(scratch.path());
+  std::printf(
+      "%s: %d SIGKILLs: %d left the old version, %d the new one; %d left a new file until the "
+      "next save, never more than %d at once; %d stray file(s) after the last kill\n",
+      MethodName(GetParam()).c_str(), kills, old_version, new_version, left_for_a_while,
+      most_at_once, left_at_end);
+  EXPECT_GE(kills, 20);
+  EXPECT_LE(left_at_end, 1);
+  // One more save, not interrupted, leaves the directory clean.
+  EXPECT_TRUE(settings::WriteSettingsFile(path, kNew, GetParam()).saved);
+  EXPECT_EQ(Entries(scratch.path()), std::vector<std::string>{kFileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, KilledDuringSave,
+                         ::testing::Values(settings::TemporaryFile::kUnnamedWherePossible,
+                                           settings::TemporaryFile::kNamed),
+                         [](const auto& info) { return MethodName(info.param); });
+
+// The in-place rewrite cannot be atomic.  It writes the new text, then cuts
+// the file to its length: a kill in between leaves the new text followed by
+// the end of the longer old one, in which every setting still reads as new.
+TEST(KilledDuringInPlaceRewrite, FileIsTheOldTheNewOrTheNewWithTheOldEnd) {
+  const faults::ScratchDirectory scratch;
+  const std::string directory = scratch.path() + "/run";
+  const std::string path = directory + "/" + kFileName;
+  const std::string longer = kOld + "# a comment that only the longer text has\n";
+  ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
+  ASSERT_TRUE(WriteBytes(path, longer));
+  const bool as_root = ::geteuid() == 0;
+  constexpr uid_t kNobody = 65534;
+  if (as_root) {
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(directory.c_str(), 0555), 0);
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> delay_us(0, 8000);
+  const int wanted = KillCount(150);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(30 * wanted);
+
+  int kills = 0, old_version = 0, new_version = 0, new_with_old_end = 0;
+  for (; kills < wanted && std::chrono::steady_clock::now() < deadline; ++kills) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (as_root &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        _exit(faults::kCannotSetUp);
+      for (unsigned i = 1;; ++i) (void)settings::WriteSettingsFile(path, i & 1 ? kNew : longer);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == faults::kCannotSetUp)
+      GTEST_SKIP() << "cannot drop privileges here";
+
+    const std::string now = ReadBytes(path).value_or("<no file>");
+    if (now == longer) {
+      ++old_version;
+    } else if (now == kNew) {
+      ++new_version;
+    } else {
+      ASSERT_EQ(now, kNew + longer.substr(kNew.size()))
+          << "after kill " << kills + 1 << " (seed " << seed << ")";
+      for (std::size_t i = 0; i < settings::kSettings.size(); ++i)
+        EXPECT_EQ(settings::ReadEntry(now.c_str(), settings::kSettings[i].key), kChangedValues[i]);
+      ++new_with_old_end;
     }
   }
+  std::printf(
+      "in place: %d SIGKILLs: %d left the old version, %d the new one, %d the new one followed by "
+      "the last %zu bytes of the old\n",
+      kills, old_version, new_version, new_with_old_end, longer.size() - kNew.size());
   EXPECT_GE(kills, 20);
-  RecordProperty("kills", kills);
-  std::printf("%d kills: %d left the old version, %d the new one, %d a temporary file\n", kills,
-              old_version, new_version, temporaries_left);
+  EXPECT_EQ(Entries(directory), std::vector<std::string>{kFileName});
 }
+
+struct SignalCase {
+  int signal;
+  settings::TemporaryFile how;
+};
+
+class SignalledDuringSave : public ::testing::TestWithParam<SignalCase> {};
+
+// A signal that can be caught is held back while the new file has a name and
+// takes effect right after the rename: it never leaves a file behind.
+TEST_P(SignalledDuringSave, EndsTheProgramAndLeavesNoFileBehind) {
+  const SignalCase& c = GetParam();
+  const faults::ScratchDirectory scratch;
+  const std::string path = scratch.path() + "/" + kFileName;
+  ASSERT_TRUE(WriteBytes(path, kOld));
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  const int wanted = KillCount(60);
+  int sent = 0, stray = 0;
+  for (; sent < wanted; ++sent) {
+    ASSERT_EQ(KillWhileSaving(path, c.how, c.signal, random), -c.signal);
+    const std::optional<std::string> now = ReadBytes(path);
+    ASSERT_TRUE(now == kOld || now == kNew) << "seed " << seed;
+    stray += StrayFiles(scratch.path());
+  }
+  std::printf("%s, %s: %d signals, %d stray files\n", strsignal(c.signal),
+              MethodName(c.how).c_str(), sent, stray);
+  EXPECT_EQ(stray, 0) << "seed " << seed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SignalledDuringSave,
+    ::testing::Values(SignalCase{SIGTERM, settings::TemporaryFile::kUnnamedWherePossible},
+                      SignalCase{SIGINT, settings::TemporaryFile::kUnnamedWherePossible},
+                      SignalCase{SIGHUP, settings::TemporaryFile::kUnnamedWherePossible},
+                      SignalCase{SIGQUIT, settings::TemporaryFile::kUnnamedWherePossible},
+                      SignalCase{SIGTERM, settings::TemporaryFile::kNamed},
+                      SignalCase{SIGINT, settings::TemporaryFile::kNamed},
+                      SignalCase{SIGHUP, settings::TemporaryFile::kNamed}),
+    [](const auto& info) {
+      return std::string(sigabbrev_np(info.param.signal)) + MethodName(info.param.how);
+    });
 
 }  // namespace

@@ -5,14 +5,22 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -333,6 +341,200 @@ TEST_F(SettingsFileTest, LinkLoopIsReportedAndLeftAlone) {
   EXPECT_EQ(dir_.Names(), (Names{kFileName, "other"}));
 }
 
+// A target whose name leaves no room for a suffix: the new file's name must
+// not be derived from it.
+TEST_F(SettingsFileTest, LinkToATargetWithTheLongestNameIsSaved) {
+  ASSERT_EQ(::mkdir(dir_.File("real").c_str(), 0755), 0);
+  const std::string name(NAME_MAX - 5, 'n');
+  const std::string target = dir_.File("real/" + name);
+  WriteFileBytes(target, "# mine\n\nResX = 800\n");
+  ASSERT_EQ(::symlink(target.c_str(), path_.c_str()), 0);
+  const SaveStatus status = SaveSettingsFile(path_, DefaultWindow());
+  EXPECT_TRUE(status.saved) << status.message;
+  EXPECT_EQ(ReadFileBytes(target), "# mine\n" + DefaultFile());
+  EXPECT_EQ(dir_.Names("real"), Names{name});
+}
+
+// --- Hidden files that killed saves left -----------------------------------
+
+struct LeftoverCase {
+  const char* name;
+  bool removed;
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.name; }
+
+class LeftoverTest : public SettingsFileTest, public testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(LeftoverTest, OnlyFilesOfTheSavesOwnFormAreRemoved) {
+  const LeftoverCase& c = GetParam();
+  WriteFileBytes(path_, "\nResX = 800\n");
+  WriteFileBytes(dir_.File(c.name), "left behind\n");
+  const SaveStatus status = WriteSettingsFile(path_, "\nResX = 1024\n");
+  EXPECT_TRUE(status.saved) << status.message;
+  Names expected{kFileName};
+  if (!c.removed) expected.push_back(c.name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir_.Names(), expected);
+}
+
+const LeftoverCase kLeftoverCases[] = {
+    {".cfgvk-a1B2c3", true},
+    {".cfgvk-a1B2c", false},
+    {".cfgvk-a1B2c3d", false},
+    {".cfgvk-a1.2c3", false},
+    {"gpuVoxtrelKandri.cfg.a1B2c3", false},  // may be the user's own
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, LeftoverTest, testing::ValuesIn(kLeftoverCases),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+// Without CAP_DAC_READ_SEARCH the unnamed file is named through /proc.
+TEST_F(SettingsFileTest, OrdinaryUserSaveLeavesOnlyTheFile) {
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  RUN_IN_CHILD_OR_SKIP(run, AsNobody(), Write("\nResX = 1024\n"));
+  EXPECT_TRUE(run.status.saved) << run.status.message;
+  EXPECT_EQ(ReadFileBytes(path_), "\nResX = 1024\n");
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+}
+
+TEST_F(SettingsFileTest, NamedNewFileLeavesOnlyTheFile) {
+  WriteFileBytes(path_, "\nResX = 800\n");
+  ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
+  const SaveStatus status = WriteSettingsFile(path_, "\nResX = 1024\n", TemporaryFile::kNamed);
+  EXPECT_TRUE(status.saved) << status.message;
+  EXPECT_EQ(ReadFileBytes(path_), "\nResX = 1024\n");
+  EXPECT_EQ(ModeOf(path_), 0640);
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+}
+
+// --- Files that are not regular files --------------------------------------
+
+struct SpecialCase {
+  const char* name;
+  mode_t type;
+  const char* kind;
+  bool through_link;
+};
+
+void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.name; }
+
+// Makes a node of `type`; false with a reason when this machine does not allow it.
+bool MakeNode(const std::string& path, mode_t type, std::string* why_not) {
+  int result = 0;
+  if (type == S_IFIFO) {
+    result = ::mkfifo(path.c_str(), 0666);
+  } else if (type == S_IFSOCK) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+      *why_not = "the socket's path is too long";
+      return false;
+    }
+    std::strcpy(address.sun_path, path.c_str());
+    result = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::close(fd);  // the node stays
+  } else {
+    // The memory device: reading or writing it by mistake does no harm.
+    result = ::mknod(path.c_str(), type | 0666, type == S_IFCHR ? makedev(1, 3) : makedev(1, 250));
+  }
+  if (result != 0) *why_not = std::string("cannot make the node: ") + std::strerror(errno);
+  return result == 0;
+}
+
+mode_t TypeOf(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return 0;
+  return status.st_mode & S_IFMT;
+}
+
+class SpecialFileTest : public SettingsFileTest, public testing::WithParamInterface<SpecialCase> {
+ protected:
+  void SetUp() override {
+    const SpecialCase& c = GetParam();
+    node_ = c.through_link ? dir_.File("node") : path_;
+    std::string why_not;
+    if (!MakeNode(node_, c.type, &why_not)) GTEST_SKIP() << why_not;
+    if (c.through_link) {
+      ASSERT_EQ(::symlink("node", path_.c_str()), 0);
+    }
+    names_ = dir_.Names();
+  }
+  // Runs in a child that an alarm ends, so that a step that blocks on the
+  // node fails the test instead of hanging it.
+  ChildRun RunBounded(const std::function<SaveStatus()>& step) {
+    return RunInChild({}, [&step] {
+      ::alarm(5);
+      return step();
+    });
+  }
+  void ExpectNodeUntouched() {
+    EXPECT_EQ(TypeOf(node_), GetParam().type);
+    if (GetParam().through_link) {
+      EXPECT_EQ(TypeOf(path_), mode_t{S_IFLNK});
+    }
+    EXPECT_EQ(dir_.Names(), names_);
+  }
+
+  std::string node_;
+  Names names_;
+};
+
+TEST_P(SpecialFileTest, LoadGivesTheDefaultsWithoutBlocking) {
+  const ChildRun run = RunBounded([path = path_] {
+    FakeWindow window;
+    LoadSettingsFile(path, window);
+    return SaveStatus{true, window.State("edtXSize") + " " + window.State("rdbLimAuto")};
+  });
+  EXPECT_EQ(run.status.message, "640 on");
+  ExpectNodeUntouched();
+}
+
+TEST_P(SpecialFileTest, SaveIsRefusedAndTheNodeLeftAlone) {
+  const ChildRun run = RunBounded(SaveWindow());
+  ExpectFailure(run.status, std::string("is not a regular file but ") + GetParam().kind);
+  ExpectNodeUntouched();
+}
+
+// The node may appear after the save read the file.
+TEST_P(SpecialFileTest, WriteChecksTheTargetAgain) {
+  const ChildRun run = RunBounded(Write("\nResX = 1024\n"));
+  ExpectFailure(run.status, std::string("is not a regular file but ") + GetParam().kind);
+  ExpectNodeUntouched();
+}
+
+const SpecialCase kSpecialCases[] = {
+    {"Fifo", S_IFIFO, "a FIFO", false},
+    {"FifoThroughLink", S_IFIFO, "a FIFO", true},
+    {"CharacterDevice", S_IFCHR, "a character device", false},
+    {"CharacterDeviceThroughLink", S_IFCHR, "a character device", true},
+    {"BlockDevice", S_IFBLK, "a block device", false},
+    {"Socket", S_IFSOCK, "a socket", false},
+    {"SocketThroughLink", S_IFSOCK, "a socket", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Nodes, SpecialFileTest, testing::ValuesIn(kSpecialCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A directory in the file's place reads as no settings and is reported.
+TEST_F(SettingsFileTest, DirectoryInTheFilesPlaceLoadsTheDefaultsAndIsReported) {
+  ASSERT_EQ(::mkdir(path_.c_str(), 0755), 0);
+  FakeWindow window;
+  LoadSettingsFile(path_, window);
+  EXPECT_EQ(window.State("edtXSize"), "640");
+  ExpectFailure(SaveSettingsFile(path_, DefaultWindow()), "Is a directory");
+  ExpectFailure(WriteSettingsFile(path_, "\nResX = 1024\n"), "Is a directory");
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+  EXPECT_EQ(dir_.Names(kFileName), Names{});
+}
+
 // --- Files a save refuses, since writing back would lose bytes -------------
 
 struct RefusedCase {
@@ -364,6 +566,11 @@ const RefusedCase kRefusedCases[] = {
     {"LongerValueWouldOutgrow",
      PaddedTo(kMaxTextLength, "\n" + ReplaceOnce(DefaultFile(), "ResX = 640", "ResX = 1")),
      "longer than 32766"},
+    // The FrameRate line has no "=": the updates leave it reading the next
+    // entry's number, and the line it needs to read 200 does not fit.
+    {"ReadBackLineWouldOutgrow",
+     PaddedTo(kMaxTextLength, "\n" + ReplaceOnce(DefaultFile(), "FrameRate = 200", "FrameRate")),
+     "longer than 32766 bytes (FrameRate needs a line of its own to read as 200)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedTest, testing::ValuesIn(kRefusedCases),
@@ -378,16 +585,18 @@ TEST_F(SettingsFileTest, FileOfExactlyTheBufferLimitIsSaved) {
   EXPECT_EQ(ReadFileBytes(path_), ReplaceOnce(before, "FrameRate = 300", "FrameRate = 200"));
 }
 
-// The FrameRate line has no "=", so its update first writes into the next
-// entry, which its own update then puts back: the text passes the limit on
-// the way, but what is written fits it exactly.
+// The first update makes the text two bytes longer and the last one two bytes
+// shorter: the text passes the limit on the way, but what is written fits it
+// exactly.
 TEST_F(SettingsFileTest, TextOutgrowingTheLimitOnlyOnTheWayIsSaved) {
-  const std::string before =
-      PaddedTo(kMaxTextLength, "\n" + ReplaceOnce(DefaultFile(), "FrameRate = 200", "FrameRate"));
+  const std::string before = PaddedTo(
+      kMaxTextLength, "\n" + ReplaceOnce(ReplaceOnce(DefaultFile(), "ResX = 640", "ResX = 6"),
+                                         "CfgFixes = 0", "CfgFixes = 100"));
   WriteFileBytes(path_, before);
   const SaveStatus status = SaveSettingsFile(path_, DefaultWindow());
   EXPECT_TRUE(status.saved) << status.message;
-  EXPECT_EQ(ReadFileBytes(path_), before);
+  EXPECT_EQ(ReadFileBytes(path_), ReplaceOnce(ReplaceOnce(before, "ResX = 6", "ResX = 640"),
+                                              "CfgFixes = 100", "CfgFixes = 0"));
 }
 
 // --- Permissions, as an ordinary user --------------------------------------

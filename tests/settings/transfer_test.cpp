@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -298,8 +299,11 @@ TEST(RoundTripTest, LoadingWhatWasSavedGivesTheWindowBack) {
 }
 
 // Golden files: for every "<name>.saved.cfg" in the fixture directory, the
-// window loads "<name>.cfg" (no file when there is none), the user presses OK
-// at once, and the file must then hold exactly the bytes of "<name>.saved.cfg".
+// window loads "<name>.cfg" (no file when there is none), the user makes the
+// changes listed in "<name>.changes" if there is one and presses OK, and the
+// file must then hold exactly the bytes of "<name>.saved.cfg".  A line of the
+// changes is "<widget> <text>": the text typed into an entry, or "on" or "off"
+// for a button.
 const std::string kGoldenDir = std::string(CFG_FIXTURE_DIR) + "/settings";
 constexpr const char* kSavedSuffix = ".saved.cfg";
 
@@ -316,12 +320,26 @@ std::vector<std::string> GoldenNames() {
   return names;
 }
 
+void MakeChanges(const std::string& changes, FakeWindow& window) {
+  std::istringstream lines(changes);
+  std::string widget, text;
+  while (lines >> widget >> text) {
+    const bool button = widget.rfind("chk", 0) == 0 || widget.rfind("rdb", 0) == 0;
+    if (button) {
+      window.Toggle(widget, text == "on");
+    } else {
+      window.Type(widget, text);
+    }
+  }
+}
+
 class GoldenFileTest : public testing::TestWithParam<std::string> {
  protected:
-  // Opens the window on the settings file and presses OK without changes.
-  std::string OpenAndSave() {
+  // Opens the window on the settings file, makes the changes and presses OK.
+  std::string OpenAndSave(const std::string& changes = "") {
     FakeWindow window;
     LoadSettingsFile(path_, window);
+    MakeChanges(changes, window);
     const SaveStatus status = SaveSettingsFile(path_, window);
     EXPECT_TRUE(status.saved) << status.message;
     return ReadFileBytes(path_).value_or("<no file>");
@@ -337,8 +355,9 @@ TEST_P(GoldenFileTest, SaveWritesExactlyTheExpectedBytes) {
   ASSERT_TRUE(expected.has_value());
   const auto input = ReadFileBytes(kGoldenDir + "/" + name + ".cfg");
   if (input) WriteFileBytes(path_, *input);
+  const std::string changes = ReadFileBytes(kGoldenDir + "/" + name + ".changes").value_or("");
 
-  EXPECT_EQ(OpenAndSave(), *expected);
+  EXPECT_EQ(OpenAndSave(changes), *expected);
   // What the program wrote is written again byte for byte.
   EXPECT_EQ(OpenAndSave(), *expected);
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{kSettingsFileName});

@@ -1,0 +1,46 @@
+// Opening the settings file without ever blocking on it, for the load and the
+// save alike, and closing descriptors on every way out.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace settings {
+
+// What a file that is not a regular file or a directory is ("a FIFO", "a
+// character device", ...), or null.  Opening a FIFO waits for a writer, and
+// reading or writing a device does whatever the device does, so neither may
+// stand for the settings file.
+const char* SpecialFileKind(mode_t mode);
+
+struct OpenedFile {
+  int fd = -1;
+  int error = 0;                       // errno of a failed open
+  const char* special_kind = nullptr;  // set, with no descriptor, for a special file
+};
+
+// Opens `path` (links followed) with `flags` unless it is a special file.  The
+// open itself does not block (O_NONBLOCK, cleared again afterwards), and the
+// type is checked again on the descriptor, since the name may have changed
+// between the two.
+OpenedFile OpenUnlessSpecial(const std::string& path, int flags);
+
+// Closes a descriptor on every way out of a scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor();
+  int get() const { return fd_; }
+  // Closes now, so that an error of the close itself is seen.
+  int Close();
+  // Closes the descriptor held, if any, and holds `fd`.
+  void Reset(int fd);
+
+ private:
+  int fd_;
+};
+
+}  // namespace settings
