@@ -87,5 +87,26 @@ INSTANTIATE_TEST_SUITE_P(
         ListFieldCase{"hires_pasted_cancel", "cmbHiresTex", Input::kPasted, Leave::kCancel}),
     [](const ::testing::TestParamInfo<ListFieldCase>& info) { return info.param.label; });
 
+// The same paste reaches a text field that takes text: the checks above see
+// the paste refused, not lost on the way.
+TEST(PastedText, ReachesTheWidthEntry) {
+  XSession x;
+  Workspace workspace;
+  ProgramRun run(workspace, {"CFG"});
+  CfgDriver window(x, run);
+  x.OfferClipboard("800");
+  window.Click("edtXSize");
+  window.Press({XK_Control_L, XK_a});
+  window.Press({XK_Control_L, XK_v});
+  for (int i = 0; i < 3; ++i) window.Settle();
+  EXPECT_GT(x.clipboard_requests(), 0) << "the program did not ask for the clipboard";
+  window.ClickOk();
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
+  ExpectQuiet(run);
+  const std::optional<std::string> saved = workspace.Settings();
+  ASSERT_TRUE(saved);
+  EXPECT_NE(saved->find("\nResX = 800\n"), std::string::npos) << *saved;
+}
+
 }  // namespace
 }  // namespace e2e
