@@ -63,7 +63,12 @@ TEST_P(SpecialFile, OkReportsAndLeavesTheNodeAlone) {
   const mode_t type = c.node == Node::kFifo ? S_IFIFO : S_IFCHR;
   const std::vector<std::string> entries_before = workspace.Entries();
 
-  ProgramRun run(workspace, {"CFG"});
+  // Beside the run directory, where the program's saves cannot reach.
+  const std::string dialog_log = workspace.run_dir() + "/../dialogs.txt";
+  RunOptions options;
+  options.extra_environment = {std::string("GTK_MODULES=") + CFG_DIALOG_TEXT_MODULE,
+                               "CFG_TEST_DIALOG_LOG=" + dialog_log};
+  ProgramRun run(workspace, {"CFG"}, options);
   CfgDriver window(x, run);
   window.ClickOk();
 
@@ -71,6 +76,8 @@ TEST_P(SpecialFile, OkReportsAndLeavesTheNodeAlone) {
   EXPECT_EQ(x.TransientFor(dialog), std::optional<Window>(window.client()))
       << "the message does not belong to the configuration window";
   EXPECT_EQ(TypeAt(workspace.settings_path()), type);
+  const std::string said = ReadFileBytes(dialog_log).value_or("");
+  EXPECT_NE(said.find("is not a regular file"), std::string::npos) << "the message says: " << said;
   PressKeysIn(x, run, dialog, {XK_Return});
   WaitForWindowGone(x, run, dialog);
   EXPECT_TRUE(run.child().Running()) << "the program ended with the message";
