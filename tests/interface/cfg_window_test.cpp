@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,7 +19,11 @@
 
 #include "cfg_window.h"
 #include "cfg_window_handle.h"
+#include "cfg_window_table.h"
+#include "files.h"
 #include "settings_widgets.h"
+#include "transfer.h"
+#include "window_cases.h"
 
 namespace {
 
@@ -26,167 +31,39 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSettingsFile = "gpuVoxtrelKandri.cfg";
 
-// ---------------------------------------------------------------------------
-// What the window must hold, written out independently of the builder's own
-// table.  x, y, width and height are -1 where nothing is placed.
-
-struct Expected {
-  const char* name;
-  GType (*type)();
-  const char* parent;
-  const char* text;
-  int x, y, width, height;
-};
-
-const Expected kWidgets[] = {
-    {"CfgWnd", gtk_window_get_type, nullptr, "Voxtrel Kandri PSX GPU configuration...", -1, -1, -1,
-     -1},
-    {"fixed1", gtk_fixed_get_type, "CfgWnd", nullptr, -1, -1, -1, -1},
-    {"btnSave", gtk_button_get_type, "fixed1", "OK", 104, 488, 160, 24},
-    {"frmTextures", gtk_frame_get_type, "fixed1", "Textures", 312, 0, 360, 136},
-    {"fixed3", gtk_fixed_get_type, "frmTextures", nullptr, -1, -1, -1, -1},
-    {"edtMaxTex", gtk_entry_get_type, "fixed3", nullptr, 248, 80, 96, 24},
-    {"label5", gtk_label_get_type, "fixed3", "Quality:", 8, 0, 64, 24},
-    {"cmbQuality", gtk_combo_get_type, "fixed3", nullptr, 80, 0, 264, 24},
-    {"combo_entry2", gtk_entry_get_type, "cmbQuality", nullptr, -1, -1, -1, -1},
-    {"label7", gtk_label_get_type, "fixed3", "VRam size in MBytes (0..1024, 0=auto):", 8, 80, 240,
-     24},
-    {"cmbFilter", gtk_combo_get_type, "fixed3", nullptr, 80, 24, 264, 24},
-    {"combo_entry3", gtk_entry_get_type, "cmbFilter", nullptr, -1, -1, -1, -1},
-    {"label6", gtk_label_get_type, "fixed3", "Filtering:", 8, 24, 64, 24},
-    {"label23", gtk_label_get_type, "fixed3", "HiRes Tex:", 8, 48, 64, 24},
-    {"cmbHiresTex", gtk_combo_get_type, "fixed3", nullptr, 80, 48, 264, 22},
-    {"combo_entry7", gtk_entry_get_type, "cmbHiresTex", nullptr, -1, -1, -1, -1},
-    {"frmWindow", gtk_frame_get_type, "fixed1", "Window options", 0, 0, 304, 136},
-    {"fixed2", gtk_fixed_get_type, "frmWindow", nullptr, -1, -1, -1, -1},
-    {"edtXSize", gtk_entry_get_type, "fixed2", nullptr, 56, 0, 72, 24},
-    {"edtYSize", gtk_entry_get_type, "fixed2", nullptr, 56, 32, 72, 24},
-    {"label2", gtk_label_get_type, "fixed2", "Width:", 8, 0, 48, 24},
-    {"label3", gtk_label_get_type, "fixed2", "Height:", 8, 32, 48, 24},
-    {"chkKeepRatio", gtk_check_button_get_type, "fixed2", "Keep psx aspect ratio", 8, 88, 280, 24},
-    {"chkFullScreen", gtk_check_button_get_type, "fixed2", "Fullscreen", 176, 0, 80, 24},
-    {"chkDither", gtk_check_button_get_type, "fixed2", "Dithering", 8, 64, 280, 24},
-    {"btnCancel", gtk_button_get_type, "fixed1", "Cancel", 400, 488, 160, 24},
-    {"frmFPS", gtk_frame_get_type, "fixed1", "Framerate", 0, 136, 304, 152},
-    {"fixed4", gtk_fixed_get_type, "frmFPS", nullptr, -1, -1, -1, -1},
-    {"edtFPSlim", gtk_entry_get_type, "fixed4", nullptr, 160, 104, 72, 24},
-    {"label8", gtk_label_get_type, "fixed4", "FPS", 240, 104, 40, 24},
-    {"rdbLimMan", gtk_radio_button_get_type, "fixed4", "FPS limit manual", 32, 104, 120, 24},
-    {"chkShowFPS", gtk_check_button_get_type, "fixed4", "Show FPS display on startup", 8, 0, 280,
-     24},
-    {"chkFPSLimit", gtk_check_button_get_type, "fixed4", "Use FPS limit", 8, 24, 280, 24},
-    {"rdbLimAuto", gtk_radio_button_get_type, "fixed4", "FPS limit auto-detection", 32, 80, 160,
-     24},
-    {"chkFPSSkip", gtk_check_button_get_type, "fixed4", "Use Frame skipping", 8, 48, 280, 24},
-    {"frmCompat", gtk_frame_get_type, "fixed1", "Compatibility", 312, 136, 360, 152},
-    {"fixed5", gtk_fixed_get_type, "frmCompat", nullptr, -1, -1, -1, -1},
-    {"chkABlend", gtk_check_button_get_type, "fixed5",
-     "Advanced blending (Accurate psx color emulation)", 8, 112, 336, 16},
-    {"label10", gtk_label_get_type, "fixed5", "Framebuffer textures:", 0, 24, 136, 24},
-    {"label9", gtk_label_get_type, "fixed5", "Offscreen Drawing:", 0, 0, 136, 24},
-    {"label22", gtk_label_get_type, "fixed5", "Framebuffer access:", 0, 48, 136, 24},
-    {"chkOpaque", gtk_check_button_get_type, "fixed5",
-     "Alpha Multipass (correct opaque texture areas)", 8, 96, 336, 16},
-    {"chkMaskBit", gtk_check_button_get_type, "fixed5",
-     "Mask bit detection (needed by a few games, zbuffer)", 8, 80, 336, 16},
-    {"cmbOffscreen", gtk_combo_get_type, "fixed5", nullptr, 136, 0, 208, 24},
-    {"combo_entry4", gtk_entry_get_type, "cmbOffscreen", nullptr, -1, -1, -1, -1},
-    {"cmbFrameTex", gtk_combo_get_type, "fixed5", nullptr, 136, 24, 208, 24},
-    {"combo_entry5", gtk_entry_get_type, "cmbFrameTex", nullptr, -1, -1, -1, -1},
-    {"cmbFrameAcc", gtk_combo_get_type, "fixed5", nullptr, 136, 48, 208, 22},
-    {"combo_entry6", gtk_entry_get_type, "cmbFrameAcc", nullptr, -1, -1, -1, -1},
-    {"frmFixes", gtk_frame_get_type, "fixed1", "Special game fixes", 312, 288, 360, 192},
-    {"fixed7", gtk_fixed_get_type, "frmFixes", nullptr, -1, -1, -1, -1},
-    {"chkFix3", gtk_check_button_get_type, "fixed7", "08: Swap front detection", 8, 72, 176, 16},
-    {"chkFix4", gtk_check_button_get_type, "fixed7", "10: Disable coord check", 8, 88, 176, 16},
-    {"chkFix5", gtk_check_button_get_type, "fixed7", "20: No blue glitches (LoD)", 8, 104, 176, 16},
-    {"chkGameFixes", gtk_check_button_get_type, "fixed7", "Use game fixes", 8, 0, 336, 24},
-    {"chkFix2", gtk_check_button_get_type, "fixed7", "04: Black brightness (Lunar)", 8, 56, 176,
-     16},
-    {"chkFix1", gtk_check_button_get_type, "fixed7", "02: Direct FB updates", 8, 40, 176, 16},
-    {"chkFix7", gtk_check_button_get_type, "fixed7", "80: PC fps calculation", 8, 136, 168, 16},
-    {"chkFix0", gtk_check_button_get_type, "fixed7", "01: Battle cursor (FF7)", 8, 24, 176, 16},
-    {"chkFix6", gtk_check_button_get_type, "fixed7", "40: Soft FB access", 8, 120, 176, 16},
-    {"chkFix8", gtk_check_button_get_type, "fixed7", "100: Old frame skipping", 8, 152, 168, 16},
-    {"chkFix9", gtk_check_button_get_type, "fixed7", "200: Yellow rect (FF9)", 184, 24, 168, 16},
-    {"chkFix10", gtk_check_button_get_type, "fixed7", "400: No subtr. blending", 184, 40, 168, 16},
-    {"chkFix11", gtk_check_button_get_type, "fixed7", "800: Lazy upload (DW7)", 184, 56, 168, 16},
-    {"chkFix12", gtk_check_button_get_type, "fixed7", "1000: Odd/even hack", 184, 72, 168, 16},
-    {"chkFix13", gtk_check_button_get_type, "fixed7", "2000: Adjust screen width", 184, 88, 168,
-     16},
-    {"chkFix14", gtk_check_button_get_type, "fixed7", "4000: Old texture filtering", 184, 104, 168,
-     16},
-    {"chkFix15", gtk_check_button_get_type, "fixed7", "8000: Additional uploads", 184, 120, 168,
-     16},
-    {"chkFix17", gtk_check_button_get_type, "fixed7", "20000: fake 'gpu busy'", 184, 152, 168, 16},
-    {"chkFix16", gtk_check_button_get_type, "fixed7", "10000: unused", 184, 136, 168, 16},
-    {"frmMisc", gtk_frame_get_type, "fixed1", "Misc", 0, 288, 304, 192},
-    {"fixed6", gtk_fixed_get_type, "frmMisc", nullptr, -1, -1, -1, -1},
-    {"edtScanBlend", gtk_entry_get_type, "fixed6", nullptr, 232, 0, 54, 22},
-    {"chkScanlines", gtk_check_button_get_type, "fixed6", "Scanlines", 8, 0, 80, 24},
-    {"label11", gtk_label_get_type, "fixed6", "Blending (0..255,-1=dot):", 88, 0, 144, 24},
-    {"chkBlur", gtk_check_button_get_type, "fixed6",
-     "Screen smoothing (can be slow or unsupported)", 8, 112, 288, 16},
-    {"chkExtensions", gtk_check_button_get_type, "fixed6", "Use OpenGL extensions (recommended)", 8,
-     96, 272, 16},
-    {"chkAntiA", gtk_check_button_get_type, "fixed6",
-     "Polygon anti-aliasing (slow with most cards)", 8, 80, 272, 16},
-    {"chkLinemode", gtk_check_button_get_type, "fixed6", "Line mode (polygons will not get filled)",
-     8, 64, 272, 16},
-    {"chkFastMdec", gtk_check_button_get_type, "fixed6", "Unfiltered MDECs (small movie speedup)",
-     8, 32, 272, 16},
-    {"chk15bitMdec", gtk_check_button_get_type, "fixed6",
-     "Force 15 bit framebuffer updates (faster movies)", 8, 48, 288, 16},
-};
-
-struct ExpectedList {
-  const char* combo;
-  const char* entry;
-  std::vector<const char*> items;
-};
-
-const ExpectedList kLists[] = {
-    {"cmbQuality",
-     "combo_entry2",
-     {"0: don't care - Use driver's default textures", "1: 4444 - Fast, but less colorful",
-      "2: 5551 - Nice colors, bad transparency", "3: 8888 - Best colors, more ram needed",
-      "4: BGR8888 - Faster on some cards"}},
-    {"cmbFilter",
-     "combo_entry3",
-     {"0: None", "1: Standard - Glitches will happen", "2: Extended - No black borders",
-      "3: Standard without sprites - unfiltered 2D", "4: Extended without sprites - unfiltered 2D",
-      "5: Standard + smoothed sprites", "6: Extended + smoothed sprites"}},
-    {"cmbHiresTex",
-     "combo_entry7",
-     {"0: None (standard)", "1: 2xSaI (much vram needed)", "2: Scaled (needs tex filtering)"}},
-    {"cmbOffscreen",
-     "combo_entry4",
-     {"0: None - Fastest, most glitches", "1: Minimum - Missing screens",
-      "2: Standard - OK for most games", "3: Enhanced - Shows more stuff",
-      "4: Extended - Causing garbage"}},
-    {"cmbFrameTex",
-     "combo_entry5",
-     {"0: Emulated vram - Needs FVP", "1: Black - Fast, no effects",
-      "2: Gfx card buffer - Can be slow", "3: Gfx card & soft - slow"}},
-    {"cmbFrameAcc",
-     "combo_entry6",
-     {"0: Emulated vram - ok most times", "1: Gfx card buffer reads", "2: Gfx card buffer moves",
-      "3: Gfx buffer reads & moves", "4: Full Software (FVP)"}},
-};
-
+// The kinds of widget the state checks need; what each widget is, where it
+// sits and what it shows is checked against the window's description in
+// tests/fixtures/window/CfgWnd.dump.
 const char* const kPlainEntries[] = {"edtXSize", "edtYSize", "edtMaxTex", "edtScanBlend",
                                      "edtFPSlim"};
 
-// The check buttons that are not fix buttons, and the fix buttons.
+// The check buttons that are not fix buttons.
 const char* const kChecks[] = {
     "chkKeepRatio",  "chkFullScreen", "chkDither",   "chkShowFPS",   "chkFPSLimit",  "chkFPSSkip",
     "chkABlend",     "chkOpaque",     "chkMaskBit",  "chkGameFixes", "chkScanlines", "chkBlur",
     "chkExtensions", "chkAntiA",      "chkLinemode", "chkFastMdec",  "chk15bitMdec"};
 
-std::string fix_name(int bit) { return "chkFix" + std::to_string(bit); }
+std::string fix_name(int bit) { return settings::FixButtonName(bit); }
 
-void PrintTo(const Expected& row, std::ostream* out) { *out << row.name; }
-void PrintTo(const ExpectedList& list, std::ostream* out) { *out << list.combo; }
+std::vector<const windows::WidgetRow*> table_rows(bool placed_only) {
+  std::vector<const windows::WidgetRow*> rows;
+  for (const windows::WidgetRow& row : windows::kCfgWindow) {
+    if (!placed_only || row.placed()) rows.push_back(&row);
+  }
+  return rows;
+}
+
+std::vector<const windows::WidgetRow*> list_rows() {
+  std::vector<const windows::WidgetRow*> rows;
+  for (const windows::WidgetRow& row : windows::kCfgWindow) {
+    if (row.role == windows::Role::kList) rows.push_back(&row);
+  }
+  return rows;
+}
+
+std::string row_name(const ::testing::TestParamInfo<const windows::WidgetRow*>& info) {
+  return info.param->name;
+}
 
 // ---------------------------------------------------------------------------
 // Helpers.
@@ -223,29 +100,13 @@ void set_state(GtkWidget* window, const char* name, const char* state) {
   gtk_entry_set_text(GTK_ENTRY(widget), state);
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string read_file(const fs::path& path) { return testkit::ReadFile(path).value_or(""); }
 
 void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
+  ASSERT_TRUE(testkit::WriteFile(path, bytes)) << path;
 }
 
-std::string fixture(const char* name) { return read_file(fs::path(CFG_WINDOW_FIXTURE_DIR) / name); }
-
-// `text` with the value of the entry "\n<key> = <old>\n" replaced.
-std::string with_value(std::string text, const std::string& key, const std::string& value) {
-  const std::string start = "\n" + key + " = ";
-  const std::size_t at = text.find(start);
-  if (at == std::string::npos) return text + "<" + key + " missing from the fixture>";
-  const std::size_t from = at + start.size();
-  text.replace(from, text.find('\n', from) - from, value);
-  return text;
-}
+std::string fixture(const char* name) { return testkit::Fixture(std::string("window/") + name); }
 
 // Windows that the tests map never take the keyboard focus, so that they
 // cannot steal it from a test that types into the program at the same time.
@@ -313,43 +174,36 @@ class CfgWindowTest : public ::testing::Test {
 // ---------------------------------------------------------------------------
 // Registry.
 
-class RegistryTest : public CfgWindowTest, public ::testing::WithParamInterface<Expected> {};
+class RegistryTest : public CfgWindowTest,
+                     public ::testing::WithParamInterface<const windows::WidgetRow*> {};
 
-TEST_P(RegistryTest, NameGivesWidgetOfItsKindInItsPlace) {
-  const Expected& row = GetParam();
+// Every widget is found by its name, inside the widget its row names, and
+// the registry holds a reference of its own besides the parent's.
+TEST_P(RegistryTest, NameGivesTheWidgetInsideItsParent) {
+  const windows::WidgetRow& row = *GetParam();
   GtkWidget* found = widget(row.name);
   ASSERT_NE(found, nullptr);
-  EXPECT_EQ(G_OBJECT_TYPE(found), row.type()) << G_OBJECT_TYPE_NAME(found);
-
   if (row.parent == nullptr) {
     EXPECT_EQ(found, window_);
     EXPECT_FALSE(GTK_WIDGET_VISIBLE(found)) << "the builder returns the window unshown";
-    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(found)), row.text);
     return;
   }
   GtkWidget* parent = widget(row.parent);
   ASSERT_NE(parent, nullptr);
-  if (GTK_IS_COMBO(parent)) {
-    EXPECT_EQ(found, GTK_COMBO(parent)->entry);
-  } else {
-    EXPECT_EQ(found->parent, parent);
-  }
+  // A frame's fixed area is the frame's child; everything else sits in one.
+  EXPECT_EQ(found->parent, parent);
   EXPECT_TRUE(GTK_WIDGET_VISIBLE(found));
-  // The registry holds a reference of its own besides the parent's.
   EXPECT_GE(G_OBJECT(found)->ref_count, 2u);
-
-  if (row.text == nullptr) return;
-  if (GTK_IS_FRAME(found)) {
-    EXPECT_STREQ(gtk_frame_get_label(GTK_FRAME(found)), row.text);
-  } else if (GTK_IS_BUTTON(found)) {
-    EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(found)), row.text);
-  } else {
-    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(found)), row.text);
+  if (row.entry_name != nullptr) {
+    GtkWidget* entry = widget(row.entry_name);
+    EXPECT_EQ(entry, GTK_COMBO(found)->entry);
+    EXPECT_TRUE(GTK_WIDGET_VISIBLE(entry));
+    EXPECT_GE(G_OBJECT(entry)->ref_count, 2u);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWidget, RegistryTest, ::testing::ValuesIn(kWidgets),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryWidget, RegistryTest, ::testing::ValuesIn(table_rows(false)),
+                         row_name);
 
 TEST_F(CfgWindowTest, WindowHoldsOnlyFixed1AndIsAModalFixedSizeDialog) {
   GList* children = gtk_container_get_children(GTK_CONTAINER(window_));
@@ -383,39 +237,28 @@ INSTANTIATE_TEST_SUITE_P(Names, UnknownNameTest,
 // ---------------------------------------------------------------------------
 // Drop-down lists.
 
-class ListTest : public CfgWindowTest, public ::testing::WithParamInterface<ExpectedList> {};
+class ListTest : public CfgWindowTest,
+                 public ::testing::WithParamInterface<const windows::WidgetRow*> {};
 
-TEST_P(ListTest, HoldsItsItemsAndShowsItemZero) {
-  const ExpectedList& list = GetParam();
-  GtkCombo* combo = GTK_COMBO(widget(list.combo));
-  EXPECT_EQ(widget(list.entry), combo->entry);
-
-  std::vector<std::string> items;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(combo->list));
-  for (GList* child = children; child != nullptr; child = child->next) {
-    GtkWidget* label = gtk_bin_get_child(GTK_BIN(child->data));
-    items.push_back(gtk_label_get_text(GTK_LABEL(label)));
-  }
-  g_list_free(children);
-  EXPECT_EQ(items, std::vector<std::string>(list.items.begin(), list.items.end()));
-
-  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(combo->entry)), list.items[0]);
+// The list holds only its own items: its field takes no typed or pasted
+// text, which the list would refuse by taking over the pointer and keyboard.
+TEST_P(ListTest, TakesOnlyItsOwnItems) {
+  GtkCombo* combo = GTK_COMBO(widget(GetParam()->name));
   EXPECT_TRUE(combo->value_in_list);
   EXPECT_FALSE(combo->ok_if_empty);
   EXPECT_TRUE(combo->use_arrows_always);
-  EXPECT_TRUE(gtk_editable_get_editable(GTK_EDITABLE(combo->entry)));
+  EXPECT_FALSE(gtk_editable_get_editable(GTK_EDITABLE(combo->entry)));
 }
 
 TEST_P(ListTest, ChoosingAnItemPutsItsTextIntoTheEntry) {
-  const ExpectedList& list = GetParam();
-  GtkCombo* combo = GTK_COMBO(widget(list.combo));
-  const int last = static_cast<int>(list.items.size()) - 1;
+  const windows::WidgetRow& row = *GetParam();
+  GtkCombo* combo = GTK_COMBO(widget(row.name));
+  const int last = row.items.count - 1;
   gtk_list_select_item(GTK_LIST(combo->list), last);
-  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(widget(list.entry))), list.items[last]);
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(widget(row.entry_name))), row.items.items[last]);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryList, ListTest, ::testing::ValuesIn(kLists),
-                         [](const auto& info) { return std::string(info.param.combo); });
+INSTANTIATE_TEST_SUITE_P(EveryList, ListTest, ::testing::ValuesIn(list_rows()), row_name);
 
 // ---------------------------------------------------------------------------
 // State as built.
@@ -455,26 +298,8 @@ TEST_F(CfgWindowTest, OnlyTheWidthEntryIsLimitedToFiveCharacters) {
   }
 }
 
-TEST_F(CfgWindowTest, OnlyWidthAndHeightLabelsAreRightJustified) {
-  for (const Expected& row : kWidgets) {
-    GtkWidget* found = widget(row.name);
-    if (!GTK_IS_LABEL(found)) continue;
-    const bool right = std::strcmp(row.name, "label2") == 0 || std::strcmp(row.name, "label3") == 0;
-    EXPECT_EQ(gtk_label_get_justify(GTK_LABEL(found)), right ? GTK_JUSTIFY_RIGHT : GTK_JUSTIFY_LEFT)
-        << row.name;
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Layout, once the window is shown.
-
-std::vector<Expected> placed_widgets() {
-  std::vector<Expected> rows;
-  for (const Expected& row : kWidgets) {
-    if (row.x >= 0) rows.push_back(row);
-  }
-  return rows;
-}
 
 // The label that shows a widget's text: the widget itself or its child.
 GtkWidget* text_label(GtkWidget* widget) {
@@ -487,23 +312,13 @@ GtkWidget* text_label(GtkWidget* widget) {
   return nullptr;
 }
 
-class LayoutTest : public CfgWindowTest, public ::testing::WithParamInterface<Expected> {};
+class LayoutTest : public CfgWindowTest,
+                   public ::testing::WithParamInterface<const windows::WidgetRow*> {};
 
-TEST_P(LayoutTest, WidgetSitsWhereItsRowSaysAndShowsItsWholeText) {
-  const Expected& row = GetParam();
+// A text needing more room than its label was given would be cut off.
+TEST_P(LayoutTest, WidgetShowsItsWholeText) {
   show_and_wait();
-  GtkWidget* placed = widget(row.name);
-  GtkWidget* fixed = widget(row.parent);
-
-  gint x = -1, y = -1;
-  ASSERT_TRUE(gtk_widget_translate_coordinates(placed, fixed, 0, 0, &x, &y));
-  EXPECT_EQ(x, row.x);
-  EXPECT_EQ(y, row.y);
-  EXPECT_EQ(placed->allocation.width, row.width);
-  EXPECT_EQ(placed->allocation.height, row.height);
-
-  // A text needing more room than its label was given would be cut off.
-  if (GtkWidget* label = text_label(placed)) {
+  if (GtkWidget* label = text_label(widget(GetParam()->name))) {
     GtkRequisition needed;
     gtk_widget_size_request(label, &needed);
     EXPECT_LE(needed.width, label->allocation.width) << gtk_label_get_text(GTK_LABEL(label));
@@ -511,8 +326,25 @@ TEST_P(LayoutTest, WidgetSitsWhereItsRowSaysAndShowsItsWholeText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPlacedWidget, LayoutTest, ::testing::ValuesIn(placed_widgets()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryPlacedWidget, LayoutTest, ::testing::ValuesIn(table_rows(true)),
+                         row_name);
+
+// A theme that enlarges a widget beyond its box makes it cover its
+// neighbours; the fixed area shows no warning of it.
+TEST_F(CfgWindowTest, NoTwoWidgetsOfAnAreaOverlap) {
+  show_and_wait();
+  const auto rows = table_rows(true);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t j = i + 1; j < rows.size(); ++j) {
+      if (std::strcmp(rows[i]->parent, rows[j]->parent) != 0) continue;
+      GdkRectangle a = widget(rows[i]->name)->allocation;
+      GdkRectangle b = widget(rows[j]->name)->allocation;
+      GdkRectangle common;
+      EXPECT_FALSE(gdk_rectangle_intersect(&a, &b, &common))
+          << rows[i]->name << " and " << rows[j]->name;
+    }
+  }
+}
 
 TEST_F(CfgWindowTest, ShownWindowIs688By528) {
   show_and_wait();
@@ -531,271 +363,41 @@ TEST_F(CfgWindowTest, ShownWindowIs688By528) {
 }
 
 // ---------------------------------------------------------------------------
-// Loading.
+// The load and save cases of tests/testkit/window_cases.cpp, through the real
+// widgets.
 
-struct Shown {
-  const char* widget;
-  const char* state;
-};
-
-struct LoadCase {
-  const char* label;
-  std::optional<std::string> file;  // none: no settings file
-  std::vector<Shown> shown;
-  int fix_mask = -1;  // when not -1, the fix buttons that are on
-};
-
-// The window with no settings file: every default.
-const std::vector<Shown> kDefaultsShown = {
-    {"edtXSize", "640"},
-    {"edtYSize", "480"},
-    {"edtMaxTex", "0"},
-    {"edtScanBlend", "0"},
-    {"edtFPSlim", "200"},
-    {"cmbHiresTex", "0: None (standard)"},
-    {"cmbFrameTex", "1: Black - Fast, no effects"},
-    {"cmbFrameAcc", "0: Emulated vram - ok most times"},
-    {"cmbFilter", "0: None"},
-    {"cmbOffscreen", "2: Standard - OK for most games"},
-    {"cmbQuality", "0: don't care - Use driver's default textures"},
-    {"chkKeepRatio", "off"},
-    {"chkFullScreen", "off"},
-    {"chkDither", "off"},
-    {"chkShowFPS", "off"},
-    {"chkFPSLimit", "off"},
-    {"chkFPSSkip", "off"},
-    {"chkABlend", "off"},
-    {"chkOpaque", "on"},
-    {"chkMaskBit", "off"},
-    {"chkGameFixes", "off"},
-    {"chkScanlines", "off"},
-    {"chkBlur", "off"},
-    {"chkExtensions", "on"},
-    {"chkAntiA", "off"},
-    {"chkLinemode", "off"},
-    {"chkFastMdec", "on"},
-    {"chk15bitMdec", "off"},
-    {"rdbLimAuto", "on"},
-    {"rdbLimMan", "off"},
-};
-
-const LoadCase kLoadCases[] = {
-    {"NoFile", std::nullopt, kDefaultsShown, 0},
-    {"EmptyFile", "", kDefaultsShown, 0},
-    {"EveryValueFromAUserFile",
-     fixture("user.cfg"),
-     {{"edtXSize", "1024"},
-      {"edtYSize", "768"},
-      {"chkKeepRatio", "on"},
-      {"edtMaxTex", "128"},
-      {"chk15bitMdec", "on"},
-      {"cmbHiresTex", "1: 2xSaI (much vram needed)"},
-      {"chkFullScreen", "on"},
-      {"chkScanlines", "on"},
-      {"edtScanBlend", "64"},
-      {"cmbFrameTex", "2: Gfx card buffer - Can be slow"},
-      {"cmbFrameAcc", "3: Gfx buffer reads & moves"},
-      {"cmbFilter", "5: Standard + smoothed sprites"},
-      {"chkABlend", "on"},
-      {"chkDither", "on"},
-      {"chkLinemode", "on"},
-      {"chkShowFPS", "on"},
-      {"chkFPSLimit", "on"},
-      {"chkFPSSkip", "on"},
-      {"rdbLimMan", "on"},
-      {"rdbLimAuto", "off"},
-      {"edtFPSlim", "60"},
-      {"cmbOffscreen", "3: Enhanced - Shows more stuff"},
-      {"chkOpaque", "off"},
-      {"chkAntiA", "on"},
-      {"cmbQuality", "4: BGR8888 - Faster on some cards"},
-      {"chkMaskBit", "on"},
-      {"chkFastMdec", "off"},
-      {"chkExtensions", "off"},
-      {"chkBlur", "on"},
-      {"chkGameFixes", "on"}},
-     (1 << 0) | (1 << 9) | (1 << 17)},
-    // Entries: lower bounds, upper bounds, and none where there is none.
-    {"WidthBelowTenShowsTen", "\nResX = 9\n", {{"edtXSize", "10"}}},
-    {"WidthZeroShowsTen", "\nResX = 0\n", {{"edtXSize", "10"}}},
-    {"NegativeHeightShowsTen", "\nResY = -480\n", {{"edtYSize", "10"}}},
-    {"WidthWithoutDigitsShowsTen", "\nResX = wide\n", {{"edtXSize", "10"}}},
-    {"LargeHeightIsKept", "\nResY = 2000000\n", {{"edtYSize", "2000000"}}},
-    {"WidthLongerThanFiveCharactersIsCut", "\nResX = 1234567\n", {{"edtXSize", "12345"}}},
-    {"VramAboveLimit", "\nVRamSize = 1025\n", {{"edtMaxTex", "1024"}}},
-    {"VramBelowZero", "\nVRamSize = -1\n", {{"edtMaxTex", "0"}}},
-    {"BlendBelowMinusOne", "\nScanLinesBlend = -2\n", {{"edtScanBlend", "-1"}}},
-    {"BlendMinusOneIsKept", "\nScanLinesBlend = -1\n", {{"edtScanBlend", "-1"}}},
-    {"BlendAbove255", "\nScanLinesBlend = 256\n", {{"edtScanBlend", "255"}}},
-    {"FrameRateAbove1000", "\nFrameRate = 5000\n", {{"edtFPSlim", "1000"}}},
-    {"FrameRateBelowZero", "\nFrameRate = -1\n", {{"edtFPSlim", "0"}}},
-    // Lists: out of range on either side.
-    {"ListPastLastItemShowsLast",
-     "\nHiResTextures = 3\n\nTexFilter = 100\n\nOffscreenDrawing = 2147483647\n",
-     {{"cmbHiresTex", "2: Scaled (needs tex filtering)"},
-      {"cmbFilter", "6: Extended + smoothed sprites"},
-      {"cmbOffscreen", "4: Extended - Causing garbage"}}},
-    {"NegativeListShowsItemZero",
-     "\nFrameTextures = -1\n\nOffscreenDrawing = -5\n",
-     {{"cmbFrameTex", "0: Emulated vram - Needs FVP"},
-      {"cmbOffscreen", "0: None - Fastest, most glitches"}}},
-    // Check buttons.
-    {"CheckTwoOrMoreIsOn",
-     "\nKeepRatio = 2\n\nShowFPS = 99\n",
-     {{"chkKeepRatio", "on"}, {"chkShowFPS", "on"}}},
-    {"NegativeCheckIsOff", "\nKeepRatio = -1\n", {{"chkKeepRatio", "off"}}},
-    {"ButtonsOnWhenAbsentAreOffWhenZero",
-     "\nOpaquePass = 0\n\nFastMdec = 0\n\nOGLExtensions = 0\n",
-     {{"chkOpaque", "off"}, {"chkFastMdec", "off"}, {"chkExtensions", "off"}}},
-    // The radio pair.
-    {"DetectionZeroIsManual", "\nFPSDetection = 0\n", {{"rdbLimMan", "on"}, {"rdbLimAuto", "off"}}},
-    {"DetectionNegativeIsManual",
-     "\nFPSDetection = -3\n",
-     {{"rdbLimMan", "on"}, {"rdbLimAuto", "off"}}},
-    {"DetectionOneIsAuto", "\nFPSDetection = 1\n", {{"rdbLimMan", "off"}, {"rdbLimAuto", "on"}}},
-    {"DetectionPast32BitsIsAuto",
-     "\nFPSDetection = 99999999999\n",
-     {{"rdbLimMan", "off"}, {"rdbLimAuto", "on"}}},
-    // Fix bits.
-    {"FixMaskFive", "\nCfgFixes = 5\n", {}, 5},
-    {"FixMaskMinusOneSetsAllEighteen", "\nCfgFixes = -1\n", {}, (1 << 18) - 1},
-    {"FixBitsAbove17AreIgnored", "\nCfgFixes = 2147221504\n", {}, 0},
-    {"FixMaskMixedKeepsLowBits", "\nCfgFixes = 786437\n", {}, 5},
-    // The key-matching rule as the window sees it.
-    {"KeyOnTheFirstLineIsAbsent",
-     "ResX = 800\n\nResY = 600\n",
-     {{"edtXSize", "640"}, {"edtYSize", "600"}}},
-    {"FirstCopyOfAKeyCounts", "\nFrameRate = 50\n\nFrameRate = 75\n", {{"edtFPSlim", "50"}}},
-    {"KeyWithoutEqualsIsAbsent", "\nFrameRate 75\n", {{"edtFPSlim", "200"}}},
-};
-
-void PrintTo(const LoadCase& test, std::ostream* out) { *out << test.label; }
-
-class LoadTest : public CfgWindowTest, public ::testing::WithParamInterface<LoadCase> {};
-
-TEST_P(LoadTest, WindowShowsTheFilesValuesWithinBounds) {
-  const LoadCase& test = GetParam();
-  if (test.file) write_file(kSettingsFile, *test.file);
-  const std::string before = saved_file();
-  LoadConfig();
-
-  for (const Shown& shown : test.shown) EXPECT_EQ(state(shown.widget), shown.state) << shown.widget;
-  if (test.fix_mask >= 0) {
-    for (int bit = 0; bit < 18; ++bit) {
-      EXPECT_EQ(state(fix_name(bit).c_str()), (test.fix_mask >> bit) & 1 ? "on" : "off") << bit;
-    }
+class Gtk2Window : public testkit::WindowUnderTest {
+ public:
+  Gtk2Window() : window_(create_CfgWnd()), widgets_(window_) { CfgWindow = window_; }
+  ~Gtk2Window() override {
+    CfgWindow = nullptr;
+    g_signal_handlers_disconnect_by_func(window_, reinterpret_cast<gpointer>(on_CfgWnd_destroy),
+                                         nullptr);
+    gtk_widget_destroy(window_);
+    run_pending_events();
   }
-  EXPECT_EQ(saved_file(), before) << "the load must not touch the file";
-  EXPECT_EQ(fs::exists(kSettingsFile), test.file.has_value());
-}
 
-INSTANTIATE_TEST_SUITE_P(Files, LoadTest, ::testing::ValuesIn(kLoadCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+  void Load() override { LoadConfig(); }
+  settings::SaveStatus Save() override { return SaveConfig(); }
+  const settings::WidgetAccess& Widgets() const override { return widgets_; }
+  void Edit(const std::string& widget, const std::string& state) override {
+    set_state(window_, widget.c_str(), state.c_str());
+  }
+
+ private:
+  GtkWidget* window_;
+  RegistryWidgets widgets_;
+};
 
 // ---------------------------------------------------------------------------
-// Saving: the user file is loaded, one edit is made, and the saved file must be
-// that file with exactly one value changed.
-
-struct SaveCase {
-  const char* label;
-  std::vector<Shown> edits;
-  const char* key;
-  const char* saved;
-};
-
-std::vector<Shown> all_fixes(const char* state) {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> all;
-    for (int bit = 0; bit < 18; ++bit) all.push_back(fix_name(bit));
-    return all;
-  }();
-  std::vector<Shown> edits;
-  for (const std::string& name : names) edits.push_back({name.c_str(), state});
-  return edits;
-}
-
-std::vector<Shown> only_fixes_0_and_2() {
-  std::vector<Shown> edits = all_fixes("off");
-  edits[0].state = "on";
-  edits[2].state = "on";
-  return edits;
-}
-
-const SaveCase kSaveCases[] = {
-    {"WidthFive", {{"edtXSize", "5"}}, "ResX", "10"},
-    {"WidthZero", {{"edtXSize", "0"}}, "ResX", "10"},
-    {"WidthNegative", {{"edtXSize", "-800"}}, "ResX", "10"},
-    {"WidthEmpty", {{"edtXSize", ""}}, "ResX", "10"},
-    {"WidthLetters", {{"edtXSize", "wide"}}, "ResX", "10"},
-    {"WidthLarge", {{"edtXSize", "99999"}}, "ResX", "99999"},
-    {"WidthAfterSpaces", {{"edtXSize", "  640"}}, "ResX", "640"},
-    {"HeightWithTrailingText", {{"edtYSize", "640x480"}}, "ResY", "640"},
-    {"HeightPast32Bits", {{"edtYSize", "99999999999"}}, "ResY", "2147483647"},
-    {"VramAboveLimit", {{"edtMaxTex", "2000"}}, "VRamSize", "1024"},
-    {"VramNegative", {{"edtMaxTex", "-3"}}, "VRamSize", "0"},
-    {"BlendBelowMinusOne", {{"edtScanBlend", "-7"}}, "ScanLinesBlend", "-1"},
-    {"BlendAbove255", {{"edtScanBlend", "300"}}, "ScanLinesBlend", "255"},
-    {"FrameRateAboveLimit", {{"edtFPSlim", "5000"}}, "FrameRate", "1000"},
-    {"FrameRateNegative", {{"edtFPSlim", "-1"}}, "FrameRate", "0"},
-    {"ListItemText",
-     {{"cmbOffscreen", "2: Standard - OK for most games"}},
-     "OffscreenDrawing",
-     "2"},
-    {"ListTextWithoutNumber", {{"cmbFilter", "Standard"}}, "TexFilter", "0"},
-    {"ListNumberPastLastItem", {{"cmbHiresTex", "7: Scaled"}}, "HiResTextures", "7"},
-    {"CheckOff", {{"chkKeepRatio", "off"}}, "KeepRatio", "0"},
-    {"CheckOn", {{"chkOpaque", "on"}}, "OpaquePass", "1"},
-    {"DetectionAuto", {{"rdbLimAuto", "on"}}, "FPSDetection", "1"},
-    {"FixMaskFive", only_fixes_0_and_2(), "CfgFixes", "5"},
-    {"FixMaskAllEighteen", all_fixes("on"), "CfgFixes", "262143"},
-    {"FixMaskNone", all_fixes("off"), "CfgFixes", "0"},
-};
-
-void PrintTo(const SaveCase& test, std::ostream* out) { *out << test.label; }
-
-class SaveTest : public CfgWindowTest, public ::testing::WithParamInterface<SaveCase> {};
-
-TEST_P(SaveTest, FileChangesInTheEditedValueOnly) {
-  const SaveCase& test = GetParam();
-  const std::string user = fixture("user.cfg");
-  write_file(kSettingsFile, user);
-  LoadConfig();
-  for (const Shown& edit : test.edits) set_state(window_, edit.widget, edit.state);
-
-  const settings::SaveStatus status = SaveConfig();
-  ASSERT_TRUE(status.saved) << status.message;
-  EXPECT_EQ(saved_file(), with_value(user, test.key, test.saved));
-}
-
-INSTANTIATE_TEST_SUITE_P(Edits, SaveTest, ::testing::ValuesIn(kSaveCases),
-                         [](const auto& info) { return std::string(info.param.label); });
-
-TEST_F(CfgWindowTest, SavingAFileUnchangedKeepsEveryByte) {
-  const std::string user = fixture("user.cfg");
-  write_file(kSettingsFile, user);
-  LoadConfig();
-  ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file(), user);
-}
-
-TEST_F(CfgWindowTest, SavingWithoutAFileWritesTheThirtyDefaults) {
-  LoadConfig();
-  ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file(), fixture("defaults.saved.cfg"));
-}
-
-TEST_F(CfgWindowTest, SavingDropsFixBitsAbove17) {
-  write_file(kSettingsFile, "\nCfgFixes = 786437\n");
-  LoadConfig();
-  ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file().substr(0, 14), "\nCfgFixes = 5\n");
-}
+// Saving through the toolkit's own ways of choosing.
 
 TEST_F(CfgWindowTest, ManualLimitSavesDetectionZero) {
   LoadConfig();  // no file: auto-detection on
   gtk_button_clicked(GTK_BUTTON(widget("rdbLimMan")));
   ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file(), with_value(fixture("defaults.saved.cfg"), "FPSDetection", "0"));
+  EXPECT_EQ(saved_file(),
+            testkit::WithEntryValue(fixture("defaults.saved.cfg"), "FPSDetection", "0"));
 }
 
 TEST_F(CfgWindowTest, ChosenListItemIsSavedAsItsPosition) {
@@ -803,7 +405,8 @@ TEST_F(CfgWindowTest, ChosenListItemIsSavedAsItsPosition) {
   gtk_list_select_item(GTK_LIST(GTK_COMBO(widget("cmbFrameTex"))->list), 3);
   EXPECT_EQ(state("combo_entry5"), "3: Gfx card & soft - slow");
   ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file(), with_value(fixture("defaults.saved.cfg"), "FrameTextures", "3"));
+  EXPECT_EQ(saved_file(),
+            testkit::WithEntryValue(fixture("defaults.saved.cfg"), "FrameTextures", "3"));
 }
 
 // ---------------------------------------------------------------------------
@@ -914,6 +517,10 @@ TEST_F(CfgWindowTest, FailedSaveExplainsAndKeepsTheWindowOpen) {
 }
 
 }  // namespace
+
+std::unique_ptr<testkit::WindowUnderTest> testkit::OpenWindowUnderTest() {
+  return std::make_unique<Gtk2Window>();
+}
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
