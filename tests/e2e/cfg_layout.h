@@ -54,6 +54,9 @@ class CfgLayout {
   // Where a frame's fixed area starts inside the frame.
   Point FrameContentOffset() const { return content_offset_; }
 
+  // The widget's rectangle inside the client window, at scale 1.
+  Rect InClient(std::string_view name) const;
+
   // Screen points, for a configuration window whose client window is at
   // `client` on the screen and drawn at `scale`.
   Point Centre(Point client, std::string_view name, int scale = 1) const;
@@ -65,9 +68,6 @@ class CfgLayout {
 
  private:
   explicit CfgLayout(XSession& x);
-  // The widget's rectangle inside the client window at scale 1.
-  Rect InClient(std::string_view name) const;
-
   Point content_offset_;
   int arrow_inset_ = 0;  // from a list's right edge to its arrow's centre
   Point first_item_;     // centre of item 0, inside the pop-up

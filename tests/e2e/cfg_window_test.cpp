@@ -10,12 +10,15 @@
 namespace e2e {
 namespace {
 
+constexpr int kCfgWidth = 688;
+constexpr int kCfgHeight = 528;
+
 TEST(CfgWindow, IsACentredModalDialogOfFixedSize) {
   XSession x;
   Workspace workspace;
   ProgramRun run(workspace, {"CFG"});
   const Window client = WaitForWindow(x, run, kCfgTitle);
-  ExpectFixedCentredDialog(x, client, kCfgTitle, 688, 528);
+  ExpectFixedCentredDialog(x, client, kCfgTitle, kCfgWidth, kCfgHeight);
 }
 
 TEST(CfgWindow, OkWithoutFileWritesEveryDefault) {
@@ -71,6 +74,9 @@ TEST_P(CfgWindowEdits, ReachTheFile) {
   if (scale != 1) options.extra_environment = {"GDK_SCALE=" + std::to_string(scale)};
   ProgramRun run(workspace, {"CFG"}, options);
   CfgDriver window(x, run, scale);
+  const Rect client = x.ScreenGeometry(window.client());
+  ASSERT_EQ(client.width, kCfgWidth * scale);
+  ASSERT_EQ(client.height, kCfgHeight * scale);
 
   // The width entry takes five characters and drops the rest.
   window.Retype("edtXSize", "1024768");
@@ -95,6 +101,33 @@ INSTANTIATE_TEST_SUITE_P(Scales, CfgWindowEdits, ::testing::ValuesIn(Scales()),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "scale" + std::to_string(info.param);
                          });
+
+// Clicks one pixel inside opposite corners of two neighbouring check boxes
+// reach those boxes and no neighbour: the frames' content offset is right
+// within a pixel.
+TEST(CfgWindow, FramedChecksTakeClicksAtTheirCorners) {
+  XSession x;
+  const CfgLayout& layout = CfgLayout::Get(x);
+  Workspace workspace;
+  workspace.PutSettings(ReadFixture("defaults.cfg"));
+  ProgramRun run(workspace, {"CFG"});
+  CfgDriver window(x, run);
+  const Point origin = window.Origin();
+  const Rect top = layout.InClient("chkFix0");
+  const Rect bottom = layout.InClient("chkFix1");
+  ClickIn(x, run, window.client(), {origin.x + top.x + 1, origin.y + top.y + 1});
+  window.Settle();
+  ClickIn(x, run, window.client(),
+          {origin.x + bottom.x + bottom.width - 2, origin.y + bottom.y + bottom.height - 2});
+  window.Settle();
+  window.ClickOk();
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
+  ExpectQuiet(run);
+  std::string expected = ReadFixture("defaults.cfg");
+  const std::string fixes = "CfgFixes = 0";
+  expected.replace(expected.find(fixes), fixes.size(), "CfgFixes = 3");
+  EXPECT_EQ(workspace.Settings(), expected);
+}
 
 enum class Leave { kCancelButton, kCloseRequest, kAltF4 };
 

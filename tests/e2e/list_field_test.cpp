@@ -4,6 +4,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "cfg_driver.h"
@@ -64,7 +65,12 @@ TEST_P(ListField, TakesNoTextAndTheWindowStillAnswers) {
   }
   // A paste takes a round trip through the clipboard's owner, this session.
   for (int i = 0; i < 3; ++i) window.Settle();
-  EXPECT_EQ(SteadyPixels(x, window.client(), field), before) << "the field's text changed";
+  const std::vector<unsigned long> after = SteadyPixels(x, window.client(), field);
+  ASSERT_EQ(after.size(), before.size());
+  const auto changed = std::mismatch(before.begin(), before.end(), after.begin());
+  EXPECT_TRUE(changed.first == before.end())
+      << "the field's text changed: pixel " << changed.first - before.begin() << " of "
+      << Describe(field);
 
   if (c.leave == Leave::kOk) {
     window.ClickOk();
