@@ -156,8 +156,9 @@ std::vector<std::string> LayoutFaults(GtkWidget* window, const windows::WindowTa
   }
   int width = 0, height = 0;
   ExpectedWindowSize(table, &width, &height);
-  const int shown_width = gtk_widget_get_allocated_width(window);
-  const int shown_height = gtk_widget_get_allocated_height(window);
+  // Without the title bar and shadow a window draws itself on Wayland.
+  int shown_width = 0, shown_height = 0;
+  gtk_window_get_size(GTK_WINDOW(window), &shown_width, &shown_height);
   if (shown_width != width || shown_height != height) {
     faults.push_back(Describe(table.window().name, "is " + std::to_string(shown_width) + "x" +
                                                        std::to_string(shown_height) + ", not " +

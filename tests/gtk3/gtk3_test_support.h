@@ -22,8 +22,8 @@ bool ShowAndWait(GtkWidget* window, const windows::WindowTable& table);
 
 // Every widget of `table` at its place relative to its fixed area and with its
 // size, every text within the widget that shows it, and the window of the size
-// of its content and border.  One line per fault, naming the widget; empty
-// when the window is right.  `window` must be shown and laid out.
+// of its content and border (client-side decorations aside).  One line per fault, naming the
+// widget; empty when the window is right.  `window` must be shown and laid out.
 std::vector<std::string> LayoutFaults(GtkWidget* window, const windows::WindowTable& table);
 
 // The size of the window's top fixed area plus the border on both sides.

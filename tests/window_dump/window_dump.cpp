@@ -85,6 +85,9 @@ void VisitChild(GtkWidget* child, gpointer data) {
 void Describe(Walk& walk, GtkWidget* widget, GtkWidget* area, bool in_list, int depth) {
   const auto named = walk.names.find(widget);
   const bool registered = named != walk.names.end();
+  // GTK 3 lists reach their text field twice: as their child, and inside the
+  // internal box that holds it next to the arrow.
+  if (registered && walk.seen[named->second]) return;
   int child_depth = depth;
   GtkWidget* child_area = area;
   bool child_in_list = in_list;
