@@ -734,14 +734,28 @@ TEST_F(SettingsFileTest, FileSizeLimitDuringRewriteInPlaceKeepsTheOldFile) {
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
 
-TEST_F(SettingsFileTest, FileSizeSignalIsHandledAgainAfterTheSave) {
+// The save ignores SIGXFSZ and holds termination signals back; both are as
+// they were afterwards, for a save that succeeds and for one that fails.
+TEST_F(SettingsFileTest, SignalHandlingIsAsBeforeAfterTheSave) {
   ChildSetup setup;
   RUN_IN_CHILD_OR_SKIP(run, setup, [path = path_] {
-    SaveStatus status = WriteSettingsFile(path, "\nResX = 1024\n");
-    struct sigaction now {};
-    ::sigaction(SIGXFSZ, nullptr, &now);
-    if (now.sa_handler != SIG_DFL) status = SaveStatus::Failed("SIGXFSZ is still ignored");
-    return status;
+    sigset_t before;
+    sigemptyset(&before);
+    sigaddset(&before, SIGUSR1);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    for (const std::string& target : {path, path + "/not-a-directory/x"}) {
+      (void)WriteSettingsFile(target, "\nResX = 1024\n");
+      struct sigaction now {};
+      ::sigaction(SIGXFSZ, nullptr, &now);
+      if (now.sa_handler != SIG_DFL) return SaveStatus::Failed("SIGXFSZ is still ignored");
+      sigset_t after;
+      ::sigprocmask(SIG_SETMASK, nullptr, &after);
+      for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1}) {
+        if (sigismember(&after, signal) != sigismember(&before, signal))
+          return SaveStatus::Failed(std::string("the mask of ") + strsignal(signal) + " changed");
+      }
+    }
+    return SaveStatus::Ok();
   });
   EXPECT_TRUE(run.status.saved) << run.status.message;
 }
