@@ -8,7 +8,10 @@ packages=(
   libgtk2.0-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-utils libx11-dev libxtst-dev
   dpkg-dev file clang-format
-  weston gnome-themes-extra greybird-gtk-theme breeze-gtk-theme arc-theme
+  weston
+  # The GTK 2 themes that the layout tests check, with their engines.
+  gnome-themes-extra gnome-accessibility-themes greybird-gtk-theme breeze-gtk-theme arc-theme
+  gtk2-engines gtk2-engines-pixbuf gtk2-engines-murrine
 )
 
 missing=()
