@@ -6,7 +6,7 @@ start_x_session() {
   number_file=$(mktemp)
   # The server picks a free display number itself and reports it, so that two
   # sessions started at once never share one.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   X_SERVER_PID=$!
   for tries in $(seq 1 200); do
     [[ -s "$number_file" ]] && break

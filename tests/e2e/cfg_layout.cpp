@@ -3,18 +3,34 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
+#include "front_end.h"
 #include "program_run.h"
 
 namespace e2e {
 namespace {
 
-constexpr Rect kFrames[] = {cfg::kFrmWindow, cfg::kFrmTextures, cfg::kFrmFPS,
-                            cfg::kFrmCompat, cfg::kFrmMisc,     cfg::kFrmFixes};
-constexpr int kFrameTexItems = 4;
+// The program's style sheet puts a GTK 3 frame's content where GTK 2 puts it
+// (GTK 3's own place is 1,14), and the GTK 3 window tests check that.
+constexpr Point kGtk3FrameContentOffset{2, 13};
+// A GTK 3 list's button fills the right end of the list.
+constexpr int kGtk3ArrowInset = 12;
 
-bool SameRect(const Rect& a, const Rect& b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+const windows::WidgetRow& RowOf(std::string_view name) {
+  const std::string key(name);
+  const windows::WidgetRow* row = windows::kCfgWindow.Find(key.c_str());
+  if (row == nullptr) throw std::runtime_error("no widget " + key + " in the window table");
+  return *row;
+}
+
+Rect ToRect(const windows::Box& box) { return {box.x, box.y, box.width, box.height}; }
+
+// The frame whose fixed area holds `row`, or null for the window's own area.
+const windows::WidgetRow* FrameOf(const windows::WidgetRow& row) {
+  const windows::WidgetRow& area = RowOf(row.parent);
+  const windows::WidgetRow& holder = RowOf(area.parent);
+  return holder.role == windows::Role::kFrame ? &holder : nullptr;
 }
 
 // The list items of a pop-up: the one set of sibling windows, `count` of
@@ -37,6 +53,10 @@ std::vector<Rect> FindItems(XSession& x, Window window, int count) {
   return {};
 }
 
+Point Scaled(Point client, Point in_client, int scale) {
+  return {client.x + in_client.x * scale, client.y + in_client.y * scale};
+}
+
 }  // namespace
 
 const CfgLayout& CfgLayout::Get(XSession& x) {
@@ -46,33 +66,59 @@ const CfgLayout& CfgLayout::Get(XSession& x) {
 }
 
 CfgLayout::CfgLayout(XSession& x) {
+  if (kGtk3) {
+    content_offset_ = kGtk3FrameContentOffset;
+    arrow_inset_ = kGtk3ArrowInset;
+    return;
+  }
   Workspace workspace;
   RunOptions options;
   options.extra_environment = {"GDK_NATIVE_WINDOWS=1"};
   ProgramRun run(workspace, {"CFG"}, options);
   const Window client = WaitForWindow(x, run, kCfgTitle);
   const Rect client_rect = x.ScreenGeometry(client);
-  const FixedLayout layout(x, client, cfg::kFixed1);
+  const Rect fixed1{cfg::kBorder, cfg::kBorder, cfg::kWholeFixed1.width, cfg::kWholeFixed1.height};
+  const FixedLayout layout(x, client, fixed1);
 
-  auto add = [&](const Rect& frame, Window fixed) {
-    FixedWindow entry;
-    entry.frame = frame;
-    const Rect on_screen = x.ScreenGeometry(fixed);
-    entry.origin = {on_screen.x - client_rect.x, on_screen.y - client_rect.y};
-    for (Window child : x.Children(fixed)) entry.widgets.push_back(x.Geometry(child));
-    fixed_.push_back(entry);
-  };
-  add(cfg::kWholeFixed1, layout.outer());
-  for (const Rect& frame : kFrames) add(frame, layout.FixedInFrame(frame));
+  // Every frame puts its fixed area at the same offset.
+  bool measured = false;
+  for (const windows::WidgetRow& row : windows::kCfgWindow) {
+    if (row.role != windows::Role::kFrame) continue;
+    const Rect frame = ToRect(row.box);
+    const Rect fixed = x.ScreenGeometry(layout.FixedInFrame(frame));
+    const Point offset{fixed.x - client_rect.x - cfg::kBorder - frame.x,
+                       fixed.y - client_rect.y - cfg::kBorder - frame.y};
+    if (measured && (offset.x != content_offset_.x || offset.y != content_offset_.y)) {
+      throw std::runtime_error(std::string("the frame ") + row.name +
+                               " puts its content elsewhere than the others");
+    }
+    content_offset_ = offset;
+    measured = true;
+  }
+
+  // A list's arrow button is the right-most window inside the list.
+  const Rect list = InClient("cmbFrameTex");
+  int arrow_centre = -1;
+  const Window fixed5 = layout.FixedInFrame(ToRect(RowOf("frmCompat").box));
+  const Rect fixed5_rect = x.ScreenGeometry(fixed5);
+  for (Window child : x.Children(fixed5)) {
+    Rect widget = x.Geometry(child);
+    widget.x += fixed5_rect.x - client_rect.x;
+    widget.y += fixed5_rect.y - client_rect.y;
+    if (list.Contains(widget)) arrow_centre = std::max(arrow_centre, widget.Centre().x);
+  }
+  if (arrow_centre < 0) throw std::runtime_error("no arrow button inside the drop-down list");
+  arrow_inset_ = list.x + list.width - arrow_centre;
 
   // The pop-up list's items: open one and look.
-  ClickIn(x, run, client, Arrow({client_rect.x, client_rect.y}, cfg::kCmbFrameTex));
+  ClickIn(x, run, client, Arrow({client_rect.x, client_rect.y}, "cmbFrameTex"));
   Settle(x, run, client);
   const Window popup = WaitForPopup(x, run);
   const Rect popup_rect = x.ScreenGeometry(popup);
+  const int item_count = RowOf("cmbFrameTex").items.count;
   std::vector<Rect> items;
   PollUntil(run.child(), [&] {
-    items = FindItems(x, popup, kFrameTexItems);
+    items = FindItems(x, popup, item_count);
     return !items.empty();
   });
   if (items.size() < 2) throw std::runtime_error("the pop-up list shows no items");
@@ -81,35 +127,29 @@ CfgLayout::CfgLayout(XSession& x) {
   // Leaving the run ends the survey process.
 }
 
-const CfgLayout::FixedWindow& CfgLayout::FixedOf(const Rect& frame) const {
-  for (const FixedWindow& fixed : fixed_) {
-    if (SameRect(fixed.frame, frame)) return fixed;
+Rect CfgLayout::InClient(std::string_view name) const {
+  const windows::WidgetRow& row = RowOf(name);
+  Rect rect = ToRect(row.box);
+  rect.x += cfg::kBorder;
+  rect.y += cfg::kBorder;
+  if (const windows::WidgetRow* frame = FrameOf(row)) {
+    rect.x += frame->box.x + content_offset_.x;
+    rect.y += frame->box.y + content_offset_.y;
   }
-  throw std::runtime_error("no fixed container surveyed for the frame at " + Describe(frame));
+  return rect;
 }
 
-Point CfgLayout::Centre(Point client, const WidgetPlace& widget) const {
-  const FixedWindow& fixed = FixedOf(widget.frame);
-  const Point centre = widget.rect.Centre();
-  return {client.x + fixed.origin.x + centre.x, client.y + fixed.origin.y + centre.y};
+Point CfgLayout::Centre(Point client, std::string_view name, int scale) const {
+  return Scaled(client, InClient(name).Centre(), scale);
 }
 
-Point CfgLayout::Arrow(Point client, const WidgetPlace& combo) const {
-  // The arrow button is the right-most window inside the drop-down list.
-  const FixedWindow& fixed = FixedOf(combo.frame);
-  const Rect* arrow = nullptr;
-  for (const Rect& widget : fixed.widgets) {
-    if (combo.rect.Contains(widget) && (arrow == nullptr || widget.x > arrow->x)) arrow = &widget;
-  }
-  if (arrow == nullptr) {
-    throw std::runtime_error("no arrow button inside the drop-down list at " +
-                             Describe(combo.rect));
-  }
-  const Point centre = arrow->Centre();
-  return {client.x + fixed.origin.x + centre.x, client.y + fixed.origin.y + centre.y};
+Point CfgLayout::Arrow(Point client, std::string_view list, int scale) const {
+  const Rect rect = InClient(list);
+  return Scaled(client, {rect.x + rect.width - arrow_inset_, rect.Centre().y}, scale);
 }
 
 Point CfgLayout::PopupItem(Point popup, int index) const {
+  if (kGtk3) throw std::logic_error("GTK 3 pop-ups have no item windows to survey");
   return {popup.x + first_item_.x, popup.y + first_item_.y + index * item_height_};
 }
 

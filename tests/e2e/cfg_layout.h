@@ -1,23 +1,28 @@
-// Where the configuration window's widgets are on the screen.
+// Where the configuration window's widgets are on the screen: the window
+// table's boxes, placed through the window's border and each frame's content
+// offset, the one number the toolkit and its theme decide.
 //
-// Positions inside each frame depend on the theme's frame insets and on the
-// height of the frame's title, so they are measured, not assumed: GDK draws
-// child widgets in client-side windows, invisible to the X server, but with
-// GDK_NATIVE_WINDOWS set every widget window becomes a real X window.  One
-// such survey run shows where the toolkit puts each frame's fixed container;
-// the layout is the same without the variable, so the runs under test then
-// go through the ordinary client-side path.
+// GTK 2 draws child widgets in client-side windows, invisible to the X
+// server, but with GDK_NATIVE_WINDOWS set every widget window becomes a real
+// X window.  One such survey run measures each frame's content offset, a
+// list's arrow button and its pop-up items; the layout is the same without
+// the variable, so the runs under test then go through the ordinary path.
+// GTK 3 draws every widget into the top-level's window, leaving nothing to
+// survey; its frames' offset is a constant, which the clicks of the tests
+// check.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
+#include "cfg_window_table.h"
 #include "x_session.h"
 
 namespace e2e {
 
-// A widget of the widget table: its rectangle inside its fixed container,
-// and the rectangle, inside fixed1, of the frame that holds that container
-// (fixed1 itself for the buttons).
+// A widget's rectangle inside its fixed container, and the rectangle, inside
+// fixed1, of the frame that holds that container (fixed1 itself for the
+// buttons).
 struct WidgetPlace {
   Rect frame;
   Rect rect;
@@ -25,54 +30,47 @@ struct WidgetPlace {
 
 namespace cfg {
 
-inline constexpr int kBorder = 8;
-inline constexpr Rect kFixed1{kBorder, kBorder, 672, 512};
+// The table's box of `name`, inside its parent's fixed area.
+constexpr Rect RectOf(std::string_view name) {
+  for (const windows::WidgetRow& row : windows::kCfgRows) {
+    if (name == row.name) return {row.box.x, row.box.y, row.box.width, row.box.height};
+  }
+  return {};
+}
+
+inline constexpr int kBorder = windows::kCfgWindow.border_width;
 inline constexpr Rect kWholeFixed1{0, 0, 672, 512};
-
-inline constexpr Rect kFrmWindow{0, 0, 304, 136};
-inline constexpr Rect kFrmTextures{312, 0, 360, 136};
-inline constexpr Rect kFrmFPS{0, 136, 304, 152};
-inline constexpr Rect kFrmCompat{312, 136, 360, 152};
-inline constexpr Rect kFrmMisc{0, 288, 304, 192};
-inline constexpr Rect kFrmFixes{312, 288, 360, 192};
-
-inline constexpr WidgetPlace kBtnSave{kWholeFixed1, {104, 488, 160, 24}};
-inline constexpr WidgetPlace kBtnCancel{kWholeFixed1, {400, 488, 160, 24}};
-inline constexpr WidgetPlace kEdtXSize{kFrmWindow, {56, 0, 72, 24}};
-inline constexpr WidgetPlace kChkFullScreen{kFrmWindow, {176, 0, 80, 24}};
-inline constexpr WidgetPlace kCmbFilter{kFrmTextures, {80, 24, 264, 24}};
-inline constexpr WidgetPlace kEdtFPSlim{kFrmFPS, {160, 104, 72, 24}};
-inline constexpr WidgetPlace kRdbLimMan{kFrmFPS, {32, 104, 120, 24}};
-inline constexpr WidgetPlace kCmbFrameTex{kFrmCompat, {136, 24, 208, 24}};
-inline constexpr WidgetPlace kChkFix2{kFrmFixes, {8, 56, 176, 16}};
+inline constexpr WidgetPlace kBtnSave{kWholeFixed1, RectOf("btnSave")};
+inline constexpr WidgetPlace kBtnCancel{kWholeFixed1, RectOf("btnCancel")};
 
 }  // namespace cfg
 
 class CfgLayout {
  public:
-  // Surveys the window on the first call in this process.
+  // Surveys the window on the first call in this process, where the toolkit
+  // allows it.
   static const CfgLayout& Get(XSession& x);
 
+  // Where a frame's fixed area starts inside the frame.
+  Point FrameContentOffset() const { return content_offset_; }
+
+  // The widget's rectangle inside the client window, at scale 1.
+  Rect InClient(std::string_view name) const;
+
   // Screen points, for a configuration window whose client window is at
-  // `client` on the screen.
-  Point Centre(Point client, const WidgetPlace& widget) const;
+  // `client` on the screen and drawn at `scale`.
+  Point Centre(Point client, std::string_view name, int scale = 1) const;
   // The centre of a drop-down list's arrow button.
-  Point Arrow(Point client, const WidgetPlace& combo) const;
-  // The centre of item `index` in a drop-down list's pop-up at `popup`.
+  Point Arrow(Point client, std::string_view list, int scale = 1) const;
+  // The centre of item `index` in a drop-down list's pop-up at `popup`
+  // (GTK 2 only: GTK 3 draws its menus without child windows).
   Point PopupItem(Point popup, int index) const;
 
  private:
-  struct FixedWindow {
-    Rect frame;
-    Point origin;               // in the client window
-    std::vector<Rect> widgets;  // the windows of its widgets, inside it
-  };
-
   explicit CfgLayout(XSession& x);
-  const FixedWindow& FixedOf(const Rect& frame) const;
-
-  std::vector<FixedWindow> fixed_;
-  Point first_item_;  // centre of item 0, inside the pop-up
+  Point content_offset_;
+  int arrow_inset_ = 0;  // from a list's right edge to its arrow's centre
+  Point first_item_;     // centre of item 0, inside the pop-up
   int item_height_ = 0;
 };
 

@@ -3,37 +3,32 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include "cfg_layout.h"
+#include "cfg_driver.h"
 #include "program_run.h"
 #include "window_checks.h"
 
 namespace e2e {
 namespace {
 
-void ClickOk(XSession& x, ProgramRun& run, Window client) {
-  ClickIn(x, run, client, InOuterFixed(x, client, cfg::kBorder, cfg::kBtnSave.rect));
-}
-
-void ClickCancel(XSession& x, ProgramRun& run, Window client) {
-  ClickIn(x, run, client, InOuterFixed(x, client, cfg::kBorder, cfg::kBtnCancel.rect));
-}
+constexpr int kCfgWidth = 688;
+constexpr int kCfgHeight = 528;
 
 TEST(CfgWindow, IsACentredModalDialogOfFixedSize) {
   XSession x;
   Workspace workspace;
   ProgramRun run(workspace, {"CFG"});
   const Window client = WaitForWindow(x, run, kCfgTitle);
-  ExpectFixedCentredDialog(x, client, kCfgTitle, 688, 528);
+  ExpectFixedCentredDialog(x, client, kCfgTitle, kCfgWidth, kCfgHeight);
 }
 
 TEST(CfgWindow, OkWithoutFileWritesEveryDefault) {
   XSession x;
   Workspace workspace;
   ProgramRun run(workspace, {"CFG"});
-  const Window client = WaitForWindow(x, run, kCfgTitle);
+  CfgDriver window(x, run);
   // Opening the window creates nothing.
   EXPECT_TRUE(workspace.Entries().empty());
-  ClickOk(x, run, client);
+  window.ClickOk();
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
   ExpectQuiet(run);
   EXPECT_EQ(workspace.Entries(), std::vector<std::string>{kSettingsFileName});
@@ -52,7 +47,7 @@ TEST_P(CfgWindowResave, KeepsTheFileByteForByte) {
   const std::string original = ReadFixture(GetParam());
   workspace.PutSettings(original);
   ProgramRun run(workspace, {"CFG"});
-  ClickOk(x, run, WaitForWindow(x, run, kCfgTitle));
+  CfgDriver(x, run).ClickOk();
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
   ExpectQuiet(run);
   EXPECT_EQ(workspace.Entries(), std::vector<std::string>{kSettingsFileName});
@@ -66,49 +61,72 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, CfgWindowResave,
                            return name.substr(0, name.find('.'));
                          });
 
-TEST(CfgWindow, EditsReachTheFile) {
+// The same edits at each scale the toolkit draws at: every click and key
+// reaches the widget it is meant for.
+class CfgWindowEdits : public ::testing::TestWithParam<int> {};
+
+TEST_P(CfgWindowEdits, ReachTheFile) {
+  const int scale = GetParam();
+  XSession x;
+  Workspace workspace;
+  workspace.PutSettings(ReadFixture("defaults.cfg"));
+  RunOptions options;
+  if (scale != 1) options.extra_environment = {"GDK_SCALE=" + std::to_string(scale)};
+  ProgramRun run(workspace, {"CFG"}, options);
+  CfgDriver window(x, run, scale);
+  const Rect client = x.ScreenGeometry(window.client());
+  ASSERT_EQ(client.width, kCfgWidth * scale);
+  ASSERT_EQ(client.height, kCfgHeight * scale);
+
+  // The width entry takes five characters and drops the rest.
+  window.Retype("edtXSize", "1024768");
+  window.Click("chkFullScreen");
+  // In a drop-down list's text field the arrow keys step through the items.
+  window.StepList("cmbFilter", 1);
+  window.Retype("edtFPSlim", "75");
+  window.Click("rdbLimMan");
+  window.Click("chkFix2");
+  window.PickFromPopup("cmbFrameTex", 3);
+
+  window.ClickOk();
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
+  ExpectQuiet(run);
+  EXPECT_EQ(workspace.Settings(), ReadFixture("edited.cfg"));
+}
+
+// GDK_SCALE means nothing to GTK 2.
+std::vector<int> Scales() { return kGtk3 ? std::vector<int>{1, 2} : std::vector<int>{1}; }
+
+INSTANTIATE_TEST_SUITE_P(Scales, CfgWindowEdits, ::testing::ValuesIn(Scales()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "scale" + std::to_string(info.param);
+                         });
+
+// Clicks one pixel inside opposite corners of two neighbouring check boxes
+// reach those boxes and no neighbour: the frames' content offset is right
+// within a pixel.
+TEST(CfgWindow, FramedChecksTakeClicksAtTheirCorners) {
   XSession x;
   const CfgLayout& layout = CfgLayout::Get(x);
   Workspace workspace;
   workspace.PutSettings(ReadFixture("defaults.cfg"));
   ProgramRun run(workspace, {"CFG"});
-  const Window client = WaitForWindow(x, run, kCfgTitle);
-  const Rect on_screen = x.ScreenGeometry(client);
-  const Point origin{on_screen.x, on_screen.y};
-  auto click = [&](const WidgetPlace& widget) {
-    ClickIn(x, run, client, layout.Centre(origin, widget));
-    Settle(x, run, client);
-  };
-  auto retype = [&](const WidgetPlace& entry, const std::string& text) {
-    click(entry);
-    PressKeysIn(x, run, client, {XK_Control_L, XK_a});
-    TypeIn(x, run, client, text);
-    Settle(x, run, client);
-  };
-
-  // The width entry takes five characters and drops the rest.
-  retype(cfg::kEdtXSize, "1024768");
-  click(cfg::kChkFullScreen);
-  // In a drop-down list's entry the arrow keys step through the items.
-  click(cfg::kCmbFilter);
-  PressKeysIn(x, run, client, {XK_Down});
-  Settle(x, run, client);
-  retype(cfg::kEdtFPSlim, "75");
-  click(cfg::kRdbLimMan);
-  click(cfg::kChkFix2);
-  // A drop-down list's item picked from its pop-up.
-  ClickIn(x, run, client, layout.Arrow(origin, cfg::kCmbFrameTex));
-  Settle(x, run, client);
-  const Window popup = WaitForPopup(x, run);
-  const Rect popup_rect = x.ScreenGeometry(popup);
-  ClickIn(x, run, popup, layout.PopupItem({popup_rect.x, popup_rect.y}, 3));
-  WaitForWindowGone(x, run, popup);
-  Settle(x, run, client);
-
-  ClickOk(x, run, client);
+  CfgDriver window(x, run);
+  const Point origin = window.Origin();
+  const Rect top = layout.InClient("chkFix0");
+  const Rect bottom = layout.InClient("chkFix1");
+  ClickIn(x, run, window.client(), {origin.x + top.x + 1, origin.y + top.y + 1});
+  window.Settle();
+  ClickIn(x, run, window.client(),
+          {origin.x + bottom.x + bottom.width - 2, origin.y + bottom.y + bottom.height - 2});
+  window.Settle();
+  window.ClickOk();
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
   ExpectQuiet(run);
-  EXPECT_EQ(workspace.Settings(), ReadFixture("edited.cfg"));
+  std::string expected = ReadFixture("defaults.cfg");
+  const std::string fixes = "CfgFixes = 0";
+  expected.replace(expected.find(fixes), fixes.size(), "CfgFixes = 3");
+  EXPECT_EQ(workspace.Settings(), expected);
 }
 
 enum class Leave { kCancelButton, kCloseRequest, kAltF4 };
@@ -133,16 +151,12 @@ TEST_P(CfgWindowLeave, WritesNothing) {
   const std::vector<std::string> entries_before = workspace.Entries();
 
   ProgramRun run(workspace, {"CFG"});
-  const Window client = WaitForWindow(x, run, kCfgTitle);
-  if (GetParam().changed) {
-    const Rect on_screen = x.ScreenGeometry(client);
-    ClickIn(x, run, client,
-            CfgLayout::Get(x).Centre({on_screen.x, on_screen.y}, cfg::kChkFullScreen));
-    Settle(x, run, client);
-  }
+  CfgDriver window(x, run);
+  const Window client = window.client();
+  if (GetParam().changed) window.Click("chkFullScreen");
   switch (GetParam().how) {
     case Leave::kCancelButton:
-      ClickCancel(x, run, client);
+      window.ClickCancel();
       break;
     case Leave::kCloseRequest:
       x.RequestClose(client);

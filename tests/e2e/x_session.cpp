@@ -280,6 +280,50 @@ void XSession::Type(const std::string& text) {
   Sync();
 }
 
+void XSession::OfferClipboard(const std::string& text) {
+  clipboard_text_ = text;
+  XSetSelectionOwner(display_, AtomNamed("CLIPBOARD"), probe_, CurrentTime);
+  Sync();
+}
+
+void XSession::AnswerSelectionRequest(const XSelectionRequestEvent& request) {
+  const Atom targets = AtomNamed("TARGETS");
+  const Atom utf8 = AtomNamed("UTF8_STRING");
+  XEvent reply{};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.requestor = request.requestor;
+  reply.xselection.selection = request.selection;
+  reply.xselection.target = request.target;
+  reply.xselection.time = request.time;
+  reply.xselection.property = request.property;
+  if (request.target == targets) {
+    const Atom offered[] = {targets, utf8, XA_STRING};
+    XChangeProperty(display_, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(offered), 3);
+  } else if (request.target == utf8 || request.target == XA_STRING) {
+    XChangeProperty(display_, request.requestor, request.property, request.target, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(clipboard_text_.data()),
+                    static_cast<int>(clipboard_text_.size()));
+    ++clipboard_requests_;
+  } else {
+    reply.xselection.property = None;
+  }
+  XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
+  XFlush(display_);
+}
+
+std::vector<unsigned long> XSession::Pixels(Window window, const Rect& area) {
+  std::vector<unsigned long> pixels;
+  XImage* image =
+      XGetImage(display_, window, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
+  if (image == nullptr) return pixels;
+  for (int y = 0; y < area.height; ++y) {
+    for (int x = 0; x < area.width; ++x) pixels.push_back(XGetPixel(image, x, y));
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
 void XSession::RequestClose(Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -340,6 +384,7 @@ bool XSession::WaitForEvent(std::chrono::milliseconds timeout,
     while (XPending(display_) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
+      if (event.type == SelectionRequest) AnswerSelectionRequest(event.xselectionrequest);
       if (wanted(event)) return true;
     }
     if (std::chrono::steady_clock::now() >= deadline) return false;

@@ -90,6 +90,16 @@ class XSession {
   void PressKeys(std::initializer_list<KeySym> keys);
   // Types digits, letters, spaces and minus signs.
   void Type(const std::string& text);
+  // Makes `text` the clipboard's content, held by this connection: the
+  // program's requests for it are answered while this session waits for
+  // events (in Ping and SyncWithWindowManager).
+  void OfferClipboard(const std::string& text);
+  // How many requests for the clipboard's content have been answered.
+  int clipboard_requests() const { return clipboard_requests_; }
+
+  // The pixels of `area` (inside `window`), as the X server holds them.
+  std::vector<unsigned long> Pixels(Window window, const Rect& area);
+
   // Asks the window manager to close the window, as a pager or task bar does.
   void RequestClose(Window window);
 
@@ -111,6 +121,7 @@ class XSession {
   KeyCode KeyCodeOf(KeySym key);
   void SendKey(KeySym key, bool down);
   // Reads events until one is `wanted` (true) or the time is up (false).
+  void AnswerSelectionRequest(const XSelectionRequestEvent& request);
   bool WaitForEvent(std::chrono::milliseconds timeout,
                     const std::function<bool(const XEvent&)>& wanted);
 
@@ -118,6 +129,8 @@ class XSession {
   Window root_ = 0;
   Window probe_ = 0;  // an unmapped window of our own, for questions to the window manager
   long ping_serial_ = 0;
+  std::string clipboard_text_;
+  int clipboard_requests_ = 0;
 };
 
 }  // namespace e2e
