@@ -5,9 +5,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
-  libgtk2.0-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libgtk2.0-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-utils libx11-dev libxtst-dev
   dpkg-dev file
+  weston
 )
 
 missing=()

@@ -3,17 +3,27 @@
 # holding a sample settings file (kept between runs, so edits saved with OK
 # stay).  Without a display, the window opens on a private X server instead:
 # a screenshot is saved as demo/cfg-window.png and the window is closed with
-# Cancel.
+# Cancel.  With --gtk3, the GTK 3 program instead, and its picture is
+# demo/cfg-window-gtk3.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
+
+program_path=build/cfgVoxtrelKandri
+target=cfgVoxtrelKandri
+screenshot=cfg-window.png
+if [[ "${1:-}" == "--gtk3" ]]; then
+  program_path=build/gtk3/cfgVoxtrelKandri
+  target=cfgVoxtrelKandri_gtk3
+  screenshot=cfg-window-gtk3.png
+fi
 
 bash scripts/deps.sh
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target cfgVoxtrelKandri xshot
+cmake --build build -j "$(nproc)" --target "$target" xshot
 
 mkdir -p demo
 [[ -e demo/gpuVoxtrelKandri.cfg ]] || cp scripts/demo/gpuVoxtrelKandri.cfg demo/
@@ -21,12 +31,12 @@ cd demo
 
 # The host starts the program in the directory of the settings file.
 if [[ -n "${DISPLAY:-}" ]]; then
-  exec "$top/build/cfgVoxtrelKandri" CFG
+  exec "$top/$program_path" CFG
 fi
 
 source "$top/scripts/xsession.sh"
 start_x_session
-"$top/build/cfgVoxtrelKandri" CFG &
+"$top/$program_path" CFG &
 program=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible \
@@ -40,8 +50,8 @@ fi
 # for the window to finish drawing.
 xdotool mousemove 0 0
 sleep 0.5
-"$top/build/tools/xshot" -f cfg-window.png "$window" >/dev/null
-echo "Screenshot of the configuration window: $top/demo/cfg-window.png"
+"$top/build/tools/xshot" -f "$screenshot" "$window" >/dev/null
+echo "Screenshot of the configuration window: $top/demo/$screenshot"
 
 # Cancel (centre of the button, inside the 8-pixel border) leaves the file as
 # it was; the program ends on its own.

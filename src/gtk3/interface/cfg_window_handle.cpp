@@ -1,0 +1,3 @@
+#include "cfg_window_handle.h"
+
+GtkWidget* CfgWindow = nullptr;

@@ -1,0 +1,47 @@
+#include "settings_widgets.h"
+
+#include "cfg_window_handle.h"
+
+GtkWidget* RegistryWidgets::Find(const char* name) const {
+  auto* widget = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window_), name));
+  if (widget == nullptr) g_critical("The configuration window has no widget \"%s\"", name);
+  return widget;
+}
+
+void RegistryWidgets::SetEntryText(const char* widget, const std::string& text) {
+  if (GtkWidget* entry = Find(widget)) gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
+}
+
+void RegistryWidgets::SelectListItem(const char* widget, int position) {
+  // Choosing the item makes the list show its text in the list's own entry.
+  if (GtkWidget* combo = Find(widget)) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), position);
+}
+
+void RegistryWidgets::SwitchOn(const char* widget) {
+  if (GtkWidget* button = Find(widget)) {
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(button), TRUE);
+  }
+}
+
+std::string RegistryWidgets::EntryText(const char* widget) const {
+  GtkWidget* found = Find(widget);
+  if (found == nullptr) return {};
+  // A drop-down list is read through its own text field.
+  GtkWidget* entry = GTK_IS_COMBO_BOX(found) ? gtk_bin_get_child(GTK_BIN(found)) : found;
+  return gtk_entry_get_text(GTK_ENTRY(entry));
+}
+
+bool RegistryWidgets::IsOn(const char* widget) const {
+  GtkWidget* button = Find(widget);
+  return button != nullptr && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button));
+}
+
+void LoadConfig() {
+  RegistryWidgets widgets(CfgWindow);
+  settings::LoadSettingsFile(settings::kSettingsFileName, widgets);
+}
+
+settings::SaveStatus SaveConfig() {
+  const RegistryWidgets widgets(CfgWindow);
+  return settings::SaveSettingsFile(settings::kSettingsFileName, widgets);
+}

@@ -1,0 +1,34 @@
+// The thin layer between the configuration window's widgets and the settings
+// core: it finds widgets through the window's registry and moves values.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "settings_file.h"
+#include "transfer.h"
+
+// The widgets of a window, found by name through its registry.
+class RegistryWidgets : public settings::WidgetAccess {
+ public:
+  explicit RegistryWidgets(GtkWidget* window) : window_(window) {}
+
+  void SetEntryText(const char* widget, const std::string& text) override;
+  void SelectListItem(const char* widget, int position) override;
+  void SwitchOn(const char* widget) override;
+  std::string EntryText(const char* widget) const override;
+  bool IsOn(const char* widget) const override;
+
+ private:
+  GtkWidget* Find(const char* name) const;
+
+  GtkWidget* window_;
+};
+
+// Puts the settings file of the current directory into CfgWindow's widgets.
+void LoadConfig();
+
+// Writes CfgWindow's thirty values into the settings file of the current
+// directory; the status names the file and the reason when that failed.
+settings::SaveStatus SaveConfig();
