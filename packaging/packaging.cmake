@@ -76,6 +76,10 @@ set(CPACK_DEBIAN_GTK3_DESCRIPTION
     "configuration dialog of the Voxtrel Kandri PSX GPU plug-in (GTK 3)
 cfgVoxtrelKandri, in this package built with GTK 3, is the stand-alone
 ${CFG_DESCRIPTION_BODY}")
+# GTK 3's own theme draws the check marks and radio bullets from SVG files,
+# which libgtk-3-0 only recommends the loader of; without it the window prints
+# a warning and the buttons show no state.
+set(CPACK_DEBIAN_GTK3_PACKAGE_DEPENDS librsvg2-common)
 set(CPACK_DEBIAN_GTK3_PACKAGE_CONFLICTS ${CFG_PACKAGE_gtk2})
 set(CPACK_DEBIAN_GTK3_PACKAGE_REPLACES ${CFG_PACKAGE_gtk2})
 set(CPACK_DEBIAN_GTK3_PACKAGE_PROVIDES "${CFG_PACKAGE_gtk2} (= ${PROJECT_VERSION})")
