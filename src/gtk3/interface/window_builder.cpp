@@ -16,11 +16,7 @@ constexpr char kLayoutCss[] =
     "label, entry, cellview { font: 10px Sans; }\n"
     "entry { min-height: 0; padding-left: 3px; padding-right: 3px; }\n"
     "button { min-height: 0; padding: 0 4px; }\n"
-    "checkbutton, radiobutton { padding-top: 0; padding-bottom: 0; }\n"
-    // The toolkit's own drawing of the check mark and the radio bullet: a
-    // theme's images are SVG files, whose loader alone costs a sixth of the
-    // start-up and a third of the memory.
-    "check, radio { -gtk-icon-source: builtin; }\n";
+    "checkbutton, radiobutton { padding-top: 0; padding-bottom: 0; }\n";
 
 void ApplyLayoutStyle() {
   static bool applied = false;
