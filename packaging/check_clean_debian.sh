@@ -3,11 +3,13 @@
 # debootstrap system in a chroot) with apt, each replacing the one before, and
 # runs the installed program after each on a private X server: the
 # configuration window must appear, and OK must write the settings file and
-# end the program with status 0 and no output.  Without arguments it builds
-# both packages and installs the GTK 2 one, the GTK 3 one, then the GTK 2 one
-# again, so that each package's Conflicts and Replaces are used.  Needs root
-# and Debian's package archive.
-#   bash packaging/check_clean_debian.sh [package.deb...]
+# end the program with status 0 and no output.  The word "clean" among the
+# packages purges them with everything apt installed for them, back to the
+# minimal system.  Without arguments it builds both packages and installs
+# each on the minimal system, then each over the other, so that both
+# packages' Conflicts and Replaces are used.  Needs root and Debian's package
+# archive.
+#   bash packaging/check_clean_debian.sh [package.deb | clean]...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=("$@")
@@ -15,7 +17,7 @@ if [[ ${#packages[@]} -eq 0 ]]; then
   mapfile -t built < <(bash packaging/build_deb.sh --quiet)
   gtk2=$(printf '%s\n' "${built[@]}" | grep '/cfgvoxtrelkandri_')
   gtk3=$(printf '%s\n' "${built[@]}" | grep '/cfgvoxtrelkandri-gtk3_')
-  packages=("$gtk2" "$gtk3" "$gtk2")
+  packages=(clean "$gtk2" clean "$gtk3" "$gtk2" "$gtk3" clean)
 fi
 root=${CFG_CHROOT:-/tmp/cfg-debian12}
 mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
@@ -28,12 +30,17 @@ if [[ ! -x "$root/usr/bin/apt-get" ]]; then
 fi
 rm -rf "$root/tmp/packages" && mkdir -p "$root/tmp/packages"
 names=()
+files=()
 for package in "${packages[@]}"; do
+  if [[ $package == clean ]]; then
+    names+=(clean)
+    files+=(clean)
+    continue
+  fi
   cp "$package" "$root/tmp/packages/"
   names+=("$(dpkg-deb --field "$package" Package)")
+  files+=("/tmp/packages/$(basename "$package")")
 done
-files=()
-for package in "${packages[@]}"; do files+=("/tmp/packages/$(basename "$package")"); done
 
 source scripts/xsession.sh
 start_x_session
@@ -86,7 +93,7 @@ check_installed() {
   local name=$1 other
   in_root dpkg-query -W -f='  installed ${Package} ${Version}\n  Depends: ${Depends}\n' "$name"
   for other in "${names[@]}"; do
-    [[ $other == "$name" ]] && continue
+    [[ $other == "$name" || $other == clean ]] && continue
     if in_root dpkg-query -W -f='${Status}\n' "$other" 2>/dev/null | grep -q ' installed$'; then
       echo "  $other is still installed beside $name"
       return 1
@@ -95,16 +102,27 @@ check_installed() {
   echo "  links $(in_root ldd /usr/bin/cfgVoxtrelKandri | grep -o 'libgtk[^ ]*' | head -1)"
 }
 
+# Back to the minimal system: the packages and what apt installed for them.
+clean() {
+  local name
+  for name in "${names[@]}"; do
+    [[ $name == clean ]] || in_root dpkg --purge "$name" >/dev/null 2>&1
+  done
+  apt_get autoremove --purge
+  [[ ! -e "$root/usr/bin/cfgVoxtrelKandri" ]] || { echo "purging left the program behind"; exit 1; }
+}
+
 apt_get update
-# What an earlier run left.
-in_root dpkg --purge "${names[@]}" >/dev/null 2>&1
 for i in "${!files[@]}"; do
+  if [[ ${files[i]} == clean ]]; then
+    clean
+    echo "== clean: back to the minimal system ($(grep -c '^Removing ' "$root/tmp/apt.log" || true) packages removed)"
+    continue
+  fi
   echo "== apt-get install ${files[i]}"
   apt_get install "${files[i]}"
   check_installed "${names[i]}"
   check_program
 done
-in_root dpkg --purge "${names[@]}" >/dev/null 2>&1
-[[ ! -e "$root/usr/bin/cfgVoxtrelKandri" ]] || { echo "purging left the program behind"; exit 1; }
 INSIDE
 echo "clean Debian 12: installed and ran ${packages[*]}"

@@ -3,10 +3,13 @@
 # install /usr/bin/cfgVoxtrelKandri, so they conflict with and replace each
 # other; the GTK 3 one also provides cfgvoxtrelkandri, so that whatever needs
 # the program is content with either.
+# A package for each front end that is built.
+set(CFG_FRONT_ENDS)
+if(TARGET cfgVoxtrelKandri)
+  list(APPEND CFG_FRONT_ENDS gtk2)
+endif()
 if(TARGET cfgVoxtrelKandri_gtk3)
-  set(CFG_FRONT_ENDS gtk2 gtk3)
-else()
-  set(CFG_FRONT_ENDS gtk2)
+  list(APPEND CFG_FRONT_ENDS gtk3)
 endif()
 set(CFG_PACKAGE_gtk2 cfgvoxtrelkandri)
 set(CFG_PACKAGE_gtk3 cfgvoxtrelkandri-gtk3)
