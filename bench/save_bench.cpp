@@ -14,25 +14,24 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "fake_widgets.h"
+#include "files.h"
 #include "key_table.h"
 #include "settings_file.h"
 #include "transfer.h"
 
 namespace {
 
-using settings_testing::FakeWidgets;
+using testkit::FakeWidgets;
 
 std::array<FakeWidgets, 2> WidgetStates() {
-  return {settings_testing::WidgetsShowing(settings_testing::kTypicalValues),
-          settings_testing::WidgetsShowing(settings_testing::kChangedValues)};
+  return {testkit::WidgetsShowing(testkit::kTypicalValues),
+          testkit::WidgetsShowing(testkit::kChangedValues)};
 }
 
-std::string Entries() { return settings_testing::EntriesText(settings_testing::kTypicalValues); }
+std::string Entries() { return testkit::EntriesText(testkit::kTypicalValues); }
 
 // Comment lines of `bytes` bytes in all.
 std::string Comments(std::size_t bytes) {
@@ -51,40 +50,22 @@ std::string FileOfSize(std::size_t size) {
   return Comments(padding / 2) + entries + Comments(padding - padding / 2);
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    const char* base = std::getenv("TMPDIR");
-    path_ = std::string(base != nullptr ? base : "/tmp") + "/save-bench.XXXXXX";
-    if (::mkdtemp(path_.data()) == nullptr) std::abort();
-  }
-  ~ScratchDirectory() {
-    std::remove((path_ + "/" + settings::kSettingsFileName).c_str());
-    ::rmdir(path_.c_str());
-  }
-  const std::string& path() const { return path_; }
-  std::string file() const { return path_ + "/" + settings::kSettingsFileName; }
-
- private:
-  std::string path_;
+// The settings file in a scratch directory.
+struct BenchDirectory {
+  testkit::ScratchDirectory scratch{"save-bench"};
+  const std::string& path() const { return scratch.path(); }
+  std::string file() const { return scratch.File(settings::kSettingsFileName); }
 };
+
+void PutFile(benchmark::State& state, const std::string& path, const std::string& bytes) {
+  if (!testkit::WriteFile(path, bytes)) state.SkipWithError("cannot write the settings file");
+}
 
 void Save(benchmark::State& state) {
   const std::string original = FileOfSize(static_cast<std::size_t>(state.range(0)));
   const std::array<FakeWidgets, 2> widgets = WidgetStates();
-  const ScratchDirectory directory;
-  WriteFile(directory.file(), original);
+  const BenchDirectory directory;
+  PutFile(state, directory.file(), original);
   std::size_t i = 0;
   for (auto _ : state) {
     const settings::SaveStatus status =
@@ -97,12 +78,12 @@ void Save(benchmark::State& state) {
 // The two versions of the file that the alternating saves write.
 std::array<std::string, 2> SavedVersions(const std::string& original) {
   const std::array<FakeWidgets, 2> widgets = WidgetStates();
-  const ScratchDirectory directory;
+  const BenchDirectory directory;
   std::array<std::string, 2> versions;
-  WriteFile(directory.file(), original);
+  if (!testkit::WriteFile(directory.file(), original)) std::abort();
   for (int i = 0; i < 2; ++i) {
     settings::SaveSettingsFile(directory.file(), widgets[i]);
-    versions[i] = ReadFile(directory.file());
+    versions[i] = testkit::ReadFile(directory.file()).value_or("");
   }
   return versions;
 }
@@ -125,7 +106,7 @@ bool DurableWrite(const std::string& directory, const std::string& target,
 void DurableWriteFloor(benchmark::State& state) {
   const std::array<std::string, 2> versions =
       SavedVersions(FileOfSize(static_cast<std::size_t>(state.range(0))));
-  const ScratchDirectory directory;
+  const BenchDirectory directory;
   std::size_t i = 0;
   for (auto _ : state) {
     if (!DurableWrite(directory.path(), directory.file(), versions[i++ & 1]))

@@ -4,22 +4,11 @@
 #include <string>
 
 #include "cfg_window_table.h"
+#include "layout_style.h"
 #include "settings_widgets.h"
 #include "window_builder.h"
 
 namespace {
-
-// The table's pixel sizes fit a 10-pixel Sans with no focus padding.  The
-// font in pixels keeps the screen's resolution out of the layout; as the
-// program's default font it wins over the rc files' default at little cost.
-// The style, parsed after the theme's and the user's rc files, wins over
-// theirs.
-constexpr char kLayoutFont[] = "Sans 10px";
-constexpr char kLayoutStyle[] =
-    "style \"cfg-layout\" {\n"
-    "  GtkWidget::focus-padding = 0\n"
-    "}\n"
-    "widget_class \"*\" style \"cfg-layout\"\n";
 
 void Connect(GtkWidget* widget, const char* signal, GtkSignalFunc handler) {
   gtk_signal_connect(GTK_OBJECT(widget), signal, handler, nullptr);
@@ -38,11 +27,9 @@ void ShowSaveFailure(GtkWidget* parent, const std::string& reason) {
 }  // namespace
 
 GtkWidget* create_CfgWnd() {
-  // Styles are looked up when widgets are created, so this comes first.
-  g_object_set(gtk_settings_get_default(), "gtk-font-name", kLayoutFont, nullptr);
-  gtk_rc_parse_string(kLayoutStyle);
-
+  ApplyLayoutStyle();
   GtkWidget* window = BuildWindow(windows::kCfgWindow);
+  FitLayoutStyle(window, windows::kCfgWindow);
   Connect(window, "destroy", GTK_SIGNAL_FUNC(on_CfgWnd_destroy));
   Connect(RegisteredWidget(window, "btnSave"), "clicked", GTK_SIGNAL_FUNC(on_btnSave_clicked));
   Connect(RegisteredWidget(window, "btnCancel"), "clicked", GTK_SIGNAL_FUNC(on_btnCancel_clicked));

@@ -44,7 +44,12 @@ void FillList(GtkWidget* window, GtkWidget* combo, const windows::WidgetRow& row
   gtk_combo_set_popdown_strings(GTK_COMBO(combo), strings);
   g_list_free(strings);
 
+  // The list holds only its own items, and the list refuses any other text
+  // by taking over the pointer and keyboard until it is corrected; so the
+  // field takes no typing or pasting at all.  The arrow keys and the pop-up
+  // still choose.
   GtkWidget* entry = GTK_COMBO(combo)->entry;
+  gtk_editable_set_editable(GTK_EDITABLE(entry), FALSE);
   RegisterWidget(window, row.entry_name, entry);
   gtk_widget_show(entry);
   gtk_entry_set_text(GTK_ENTRY(entry), row.items.items[0]);

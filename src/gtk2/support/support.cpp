@@ -18,7 +18,7 @@ const gchar kFallbackPixmapDir[] = "../pixmaps";
 
 // The toolkit's XPM loader hands any image format it knows to the image
 // library, so a PNG under an .xpm name would load; only XPM is accepted here.
-bool is_xpm_file(const gchar* path) {
+bool IsXpmFile(const gchar* path) {
   GdkPixbufFormat* format = gdk_pixbuf_get_file_info(path, nullptr, nullptr);
   if (format == nullptr) return false;
   gchar* name = gdk_pixbuf_format_get_name(format);
@@ -87,7 +87,7 @@ GtkWidget* create_pixmap(GtkWidget* widget, const gchar* filename) {
   // look further along the path.
   GdkBitmap* mask = nullptr;
   GdkPixmap* image = nullptr;
-  if (is_xpm_file(path))
+  if (IsXpmFile(path))
     image = gdk_pixmap_colormap_create_from_xpm(NULL, gtk_widget_get_colormap(widget), &mask, NULL,
                                                 path);
   if (image == nullptr) {

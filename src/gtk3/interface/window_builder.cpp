@@ -11,12 +11,17 @@ constexpr char kLayoutFont[] = "Sans 10px";
 // above the table's sizes, and a fixed area silently allocates the larger
 // size.  Above the user's own style sheet, so that none of its sizes or fonts
 // can push a widget out of its box; the font is repeated here only for the
-// nodes that draw text.
+// nodes that draw text.  The About window shows a larger text, like the GTK 2
+// one in the toolkit's usual Sans 10, at the largest size its 16-pixel lines
+// hold whole.  A frame's content starts 2 pixels in and 13 down, as in GTK 2,
+// rather than 1 and 14.
 constexpr char kLayoutCss[] =
-    "label, entry, cellview { font: 10px Sans; }\n"
+    "label, entry, cellview { font-family: Sans; font-size: 10px; }\n"
+    "#AboutWnd label { font-size: 12.5px; }\n"
     "entry { min-height: 0; padding-left: 3px; padding-right: 3px; }\n"
     "button { min-height: 0; padding: 0 4px; }\n"
-    "checkbutton, radiobutton { padding-top: 0; padding-bottom: 0; }\n";
+    "checkbutton, radiobutton { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
+    "frame > border { margin-top: -1px; padding: 0 1px 1px; }\n";
 
 void ApplyLayoutStyle() {
   static bool applied = false;
@@ -38,6 +43,7 @@ GtkWidget* CreateDialogWindow(const char* name, const char* title, int border_wi
   // A top-level with the dialog hint is what a window manager treats as a
   // dialog, without the action area a GtkDialog would bring.
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_set_name(window, name);
   gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
   g_object_set_data(G_OBJECT(window), name, window);
   gtk_container_set_border_width(GTK_CONTAINER(window), border_width);
@@ -64,11 +70,15 @@ void AddFixedArea(GtkWidget* window, const char* name, GtkWidget* parent) {
 }
 
 // The list's arrow opens the list on a click but is no stop of its own when
-// the user moves the focus with the keyboard.
-void KeepArrowOutOfFocusChain(GtkWidget* child, gpointer /*data*/) {
-  if (!GTK_IS_TOGGLE_BUTTON(child)) return;
-  gtk_widget_set_focus_on_click(child, FALSE);
-  gtk_widget_set_can_focus(child, FALSE);
+// the user moves the focus with the keyboard.  It sits in a box inside the
+// list, among the list's internal children.
+void KeepArrowOutOfFocusChain(GtkWidget* widget, gpointer /*data*/) {
+  if (GTK_IS_TOGGLE_BUTTON(widget)) {
+    gtk_widget_set_focus_on_click(widget, FALSE);
+    gtk_widget_set_can_focus(widget, FALSE);
+  } else if (GTK_IS_CONTAINER(widget) && !GTK_IS_ENTRY(widget)) {
+    gtk_container_forall(GTK_CONTAINER(widget), KeepArrowOutOfFocusChain, nullptr);
+  }
 }
 
 // The text field shows the chosen item and takes no typed text: only the

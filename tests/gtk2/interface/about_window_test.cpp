@@ -7,23 +7,19 @@
 #include <vector>
 
 #include "about_window.h"
+#include "about_window_table.h"
 
 namespace {
 
-struct ChildRow {
-  const char* name;
-  const char* text;
-  int x, y, width, height;
-};
-
-// In creation order, which is not top-to-bottom order.
-const ChildRow kChildren[] = {
-    {"bntAClose", "OK", 136, 184, 88, 24},
-    {"label13", "Coded by: Tovrenk", 0, 8, 360, 16},
-    {"label15", "Homepage: http://tesslar.example/", 0, 40, 360, 16},
-    {"label21", "Release date: 01.04.2009", 0, 136, 360, 16},
-    {"label19", "Version: 1.78", 0, 104, 360, 16},
-};
+// The placed widgets, in creation order; what each shows and where is checked
+// against the window's description in tests/fixtures/window/AboutWnd.dump.
+std::vector<const windows::WidgetRow*> Children() {
+  std::vector<const windows::WidgetRow*> rows;
+  for (const windows::WidgetRow& row : windows::kAboutWindow) {
+    if (row.placed()) rows.push_back(&row);
+  }
+  return rows;
+}
 
 GtkWidget* registered(GtkWidget* window, const char* name) {
   return static_cast<GtkWidget*>(gtk_object_get_data(GTK_OBJECT(window), name));
@@ -72,12 +68,12 @@ TEST_F(AboutWindowTest, RegistryHoldsEveryWidgetOfTheWindowAndNoOther) {
   EXPECT_TRUE(GTK_IS_FIXED(fixed));
   EXPECT_EQ(gtk_bin_get_child(GTK_BIN(window_)), fixed);
 
-  for (const ChildRow& row : kChildren) {
-    SCOPED_TRACE(row.name);
-    GtkWidget* widget = registered(window_, row.name);
+  for (const windows::WidgetRow* row : Children()) {
+    SCOPED_TRACE(row->name);
+    GtkWidget* widget = registered(window_, row->name);
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->parent, fixed);
-    if (std::string(row.name) == "bntAClose")
+    if (std::string(row->name) == "bntAClose")
       EXPECT_TRUE(GTK_IS_BUTTON(widget));
     else
       EXPECT_TRUE(GTK_IS_LABEL(widget));
@@ -104,21 +100,10 @@ TEST_F(AboutWindowTest, WindowIsAModalCentredFixedSizeDialog) {
   EXPECT_TRUE(GTK_WIDGET_VISIBLE(registered(window_, "fixed8")));
 }
 
-TEST_F(AboutWindowTest, ChildrenCarryTheirTexts) {
-  for (const ChildRow& row : kChildren) {
-    SCOPED_TRACE(row.name);
-    GtkWidget* widget = registered(window_, row.name);
-    ASSERT_NE(widget, nullptr);
-    if (GTK_IS_BUTTON(widget))
-      EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(widget)), row.text);
-    else
-      EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(widget)), row.text);
-  }
-}
-
 TEST_F(AboutWindowTest, ChildrenAreCreatedInTheirOrder) {
   std::vector<GtkWidget*> expected;
-  for (const ChildRow& row : kChildren) expected.push_back(registered(window_, row.name));
+  for (const windows::WidgetRow* row : Children())
+    expected.push_back(registered(window_, row->name));
 
   GList* children = gtk_container_get_children(GTK_CONTAINER(registered(window_, "fixed8")));
   std::vector<GtkWidget*> actual;
@@ -126,21 +111,6 @@ TEST_F(AboutWindowTest, ChildrenAreCreatedInTheirOrder) {
     actual.push_back(GTK_WIDGET(item->data));
   g_list_free(children);
   EXPECT_EQ(actual, expected);
-}
-
-TEST_F(AboutWindowTest, ChildrenSitAtTheirPositionsWithTheirSizes) {
-  show_and_wait();
-  GtkWidget* fixed = registered(window_, "fixed8");
-  for (const ChildRow& row : kChildren) {
-    SCOPED_TRACE(row.name);
-    GtkWidget* widget = registered(window_, row.name);
-    int x = -1, y = -1;
-    ASSERT_TRUE(gtk_widget_translate_coordinates(widget, fixed, 0, 0, &x, &y));
-    EXPECT_EQ(x, row.x);
-    EXPECT_EQ(y, row.y);
-    EXPECT_EQ(widget->allocation.width, row.width);
-    EXPECT_EQ(widget->allocation.height, row.height);
-  }
 }
 
 TEST_F(AboutWindowTest, WindowTakesTheSizeOfItsContentAndBorder) {
@@ -163,7 +133,8 @@ TEST_F(AboutWindowTest, RegistryKeepsChildrenAliveUntilTheWindowGoes) {
   std::vector<gpointer> watched;
   watched.push_back(window_);
   watched.push_back(registered(window_, "fixed8"));
-  for (const ChildRow& row : kChildren) watched.push_back(registered(window_, row.name));
+  for (const windows::WidgetRow* row : Children())
+    watched.push_back(registered(window_, row->name));
   for (gpointer& object : watched) g_object_add_weak_pointer(G_OBJECT(object), &object);
 
   // Taken out of its container, a label lives on in the registry.

@@ -1,0 +1,136 @@
+#include "layout_style.h"
+
+#include <algorithm>
+
+#include "window_builder.h"
+
+namespace {
+
+// The table's pixel sizes fit a 10-pixel Sans with no focus padding, GTK's
+// own indicator size and spacing, and GTK's own inner borders of buttons and
+// entries (themes widen these; a drop-down list's button is a button).  The
+// font in pixels keeps the screen's resolution out of the layout; as the
+// program's default font it wins over the rc files' default at little cost.
+// The style, parsed after the theme's and the user's rc files and bound at
+// the highest priority, wins over theirs.
+constexpr char kLayoutFont[] = "Sans 10px";
+constexpr char kLayoutStyle[] =
+    "style \"cfg-layout\" {\n"
+    "  GtkWidget::focus-padding = 0\n"
+    "  GtkCheckButton::indicator-size = 13\n"
+    "  GtkCheckButton::indicator-spacing = 2\n"
+    "  GtkButton::inner-border = {1, 1, 1, 1}\n"
+    "  GtkEntry::inner-border = {2, 2, 2, 2}\n"
+    "}\n"
+    "widget_class \"*\" style :highest \"cfg-layout\"\n";
+
+// A font in a style gives every widget a font of its own, which costs about a
+// tenth of the start-up: only bound where some style sets a font.
+constexpr char kFontStyle[] =
+    "style \"cfg-layout-font\" { font_name = \"Sans 10px\" }\n"
+    "widget_class \"*\" style :highest \"cfg-layout-font\"\n";
+
+// GTK's own drawing of the indicators, for themes whose indicator images are
+// taller than a check row and would be cut.
+constexpr char kIndicatorStyle[] =
+    "style \"cfg-layout-indicator\" { engine \"\" {} }\n"
+    "widget_class \"*<GtkCheckButton>\" style :highest \"cfg-layout-indicator\"\n";
+
+struct FontSearch {
+  const PangoFontDescription* layout_font;
+  bool other_font = false;
+};
+
+void FindOtherFont(GtkWidget* widget, gpointer data) {
+  auto* search = static_cast<FontSearch*>(data);
+  if (search->other_font) return;
+  gtk_widget_ensure_style(widget);
+  if (!pango_font_description_equal(widget->style->font_desc, search->layout_font)) {
+    search->other_font = true;
+    return;
+  }
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), FindOtherFont, data);
+}
+
+bool SomeStyleSetsAFont(GtkWidget* window) {
+  PangoFontDescription* layout_font = pango_font_description_from_string(kLayoutFont);
+  FontSearch search{layout_font};
+  FindOtherFont(window, &search);
+  pango_font_description_free(layout_font);
+  return search.other_font;
+}
+
+// The rows of painted pixels, when the style draws a checked indicator of
+// `size` pixels: image themes draw at the image's own size.
+int PaintedIndicatorHeight(GtkWidget* check, int size) {
+  constexpr int kMargin = 16;
+  const int side = size + 2 * kMargin;
+  GdkWindow* root = gdk_get_default_root_window();
+  GdkPixmap* pixmap = gdk_pixmap_new(root, side, side, -1);
+  GtkStyle* style = gtk_style_attach(check->style, root);
+  // A colour that no theme paints an indicator in marks what was left alone;
+  // the corner, far from the indicator, shows it as the screen stores it.
+  GdkGC* background = gdk_gc_new(pixmap);
+  const GdkColor kUnpainted = {0, 0xff00, 0x0100, 0xfe00};
+  gdk_gc_set_rgb_fg_color(background, &kUnpainted);
+  gdk_draw_rectangle(pixmap, background, TRUE, 0, 0, side, side);
+  g_object_unref(background);
+  gtk_paint_check(style, pixmap, GTK_STATE_NORMAL, GTK_SHADOW_IN, nullptr, check, "checkbutton",
+                  kMargin, kMargin, size, size);
+  GdkPixbuf* pixels =
+      gdk_pixbuf_get_from_drawable(nullptr, pixmap, nullptr, 0, 0, 0, 0, side, side);
+  gtk_style_detach(style);
+  g_object_unref(pixmap);
+
+  const guchar* data = gdk_pixbuf_get_pixels(pixels);
+  const int stride = gdk_pixbuf_get_rowstride(pixels);
+  const int channels = gdk_pixbuf_get_n_channels(pixels);
+  const guchar* unpainted = data;
+  int top = side, bottom = 0;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const guchar* pixel = data + y * stride + x * channels;
+      if (std::equal(pixel, pixel + 3, unpainted)) continue;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y + 1);
+    }
+  }
+  g_object_unref(pixels);
+  return std::max(bottom - top, 0);
+}
+
+// Plain GTK drawing always fits; only engines are measured.
+bool IndicatorsTallerThanRows(GtkWidget* window, const windows::WindowTable& table) {
+  const windows::WidgetRow* lowest = nullptr;
+  for (const windows::WidgetRow& row : table) {
+    if (row.role != windows::Role::kCheck) continue;
+    if (!lowest || row.box.height < lowest->box.height) lowest = &row;
+  }
+  if (!lowest) return false;
+  GtkWidget* check = RegisteredWidget(window, lowest->name);
+  gtk_widget_ensure_style(check);
+  if (G_OBJECT_TYPE(check->style) == GTK_TYPE_STYLE) return false;
+  gint size = 0;
+  gtk_widget_style_get(check, "indicator-size", &size, nullptr);
+  return PaintedIndicatorHeight(check, size) > lowest->box.height;
+}
+
+}  // namespace
+
+void ApplyLayoutStyle() {
+  g_object_set(gtk_settings_get_default(), "gtk-font-name", kLayoutFont, nullptr);
+  gtk_rc_parse_string(kLayoutStyle);
+}
+
+void FitLayoutStyle(GtkWidget* window, const windows::WindowTable& table) {
+  bool restyle = false;
+  if (SomeStyleSetsAFont(window)) {
+    gtk_rc_parse_string(kFontStyle);
+    restyle = true;
+  }
+  if (IndicatorsTallerThanRows(window, table)) {
+    gtk_rc_parse_string(kIndicatorStyle);
+    restyle = true;
+  }
+  if (restyle) gtk_widget_reset_rc_styles(window);
+}

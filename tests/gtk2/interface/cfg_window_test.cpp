@@ -1,0 +1,541 @@
+// The configuration window as built in this process under the test command's X
+// server: its registry, layout and state as built, and the load and the save
+// through the widgets.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cfg_window.h"
+#include "cfg_window_handle.h"
+#include "cfg_window_table.h"
+#include "files.h"
+#include "settings_widgets.h"
+#include "transfer.h"
+#include "window_cases.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSettingsFile = "gpuVoxtrelKandri.cfg";
+
+// The kinds of widget the state checks need; what each widget is, where it
+// sits and what it shows is checked against the window's description in
+// tests/fixtures/window/CfgWnd.dump.
+const char* const kPlainEntries[] = {"edtXSize", "edtYSize", "edtMaxTex", "edtScanBlend",
+                                     "edtFPSlim"};
+
+// The check buttons that are not fix buttons.
+const char* const kChecks[] = {
+    "chkKeepRatio",  "chkFullScreen", "chkDither",   "chkShowFPS",   "chkFPSLimit",  "chkFPSSkip",
+    "chkABlend",     "chkOpaque",     "chkMaskBit",  "chkGameFixes", "chkScanlines", "chkBlur",
+    "chkExtensions", "chkAntiA",      "chkLinemode", "chkFastMdec",  "chk15bitMdec"};
+
+std::string fix_name(int bit) { return settings::FixButtonName(bit); }
+
+std::vector<const windows::WidgetRow*> table_rows(bool placed_only) {
+  std::vector<const windows::WidgetRow*> rows;
+  for (const windows::WidgetRow& row : windows::kCfgWindow) {
+    if (!placed_only || row.placed()) rows.push_back(&row);
+  }
+  return rows;
+}
+
+std::vector<const windows::WidgetRow*> list_rows() {
+  std::vector<const windows::WidgetRow*> rows;
+  for (const windows::WidgetRow& row : windows::kCfgWindow) {
+    if (row.role == windows::Role::kList) rows.push_back(&row);
+  }
+  return rows;
+}
+
+std::string row_name(const ::testing::TestParamInfo<const windows::WidgetRow*>& info) {
+  return info.param->name;
+}
+
+// ---------------------------------------------------------------------------
+// Helpers.
+
+GtkWidget* registered(GtkWidget* window, const char* name) {
+  return static_cast<GtkWidget*>(gtk_object_get_data(GTK_OBJECT(window), name));
+}
+
+void run_pending_events() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+// What the user sees in a widget: an entry's or a list's text, or "on"/"off".
+std::string state_of(GtkWidget* window, const char* name) {
+  GtkWidget* widget = registered(window, name);
+  if (widget == nullptr) return "<no widget " + std::string(name) + ">";
+  if (GTK_IS_TOGGLE_BUTTON(widget)) {
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget)) ? "on" : "off";
+  }
+  if (GTK_IS_COMBO(widget)) widget = GTK_COMBO(widget)->entry;
+  return gtk_entry_get_text(GTK_ENTRY(widget));
+}
+
+// The user's edit of a widget: a text typed into an entry or a list's entry,
+// or "on"/"off" for a button.
+void set_state(GtkWidget* window, const char* name, const char* state) {
+  GtkWidget* widget = registered(window, name);
+  ASSERT_NE(widget, nullptr) << name;
+  if (GTK_IS_TOGGLE_BUTTON(widget)) {
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), std::strcmp(state, "on") == 0);
+    return;
+  }
+  if (GTK_IS_COMBO(widget)) widget = GTK_COMBO(widget)->entry;
+  gtk_entry_set_text(GTK_ENTRY(widget), state);
+}
+
+std::string read_file(const fs::path& path) { return testkit::ReadFile(path).value_or(""); }
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  ASSERT_TRUE(testkit::WriteFile(path, bytes)) << path;
+}
+
+std::string fixture(const char* name) { return testkit::Fixture(std::string("window/") + name); }
+
+// Windows that the tests map never take the keyboard focus, so that they
+// cannot steal it from a test that types into the program at the same time.
+gboolean keep_focus_elsewhere(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+  GObject* object = G_OBJECT(g_value_get_object(&values[0]));
+  if (GTK_IS_WINDOW(object)) {
+    gtk_window_set_accept_focus(GTK_WINDOW(object), FALSE);
+    gtk_window_set_focus_on_map(GTK_WINDOW(object), FALSE);
+  }
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Fixture: a window just built, the current directory a fresh temporary one.
+
+class CfgWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir_template[] = "/tmp/cfg-window-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    dir_ = dir_template;
+    old_dir_ = fs::current_path();
+    fs::current_path(dir_);
+    window_ = create_CfgWnd();
+    CfgWindow = window_;
+  }
+
+  void TearDown() override {
+    CfgWindow = nullptr;
+    // Without its handler, so that tearing the window down does not end the test.
+    g_signal_handlers_disconnect_by_func(window_, reinterpret_cast<gpointer>(on_CfgWnd_destroy),
+                                         nullptr);
+    gtk_widget_destroy(window_);
+    run_pending_events();
+    fs::current_path(old_dir_);
+    fs::remove_all(dir_);
+  }
+
+  GtkWidget* widget(const char* name) const { return registered(window_, name); }
+  std::string state(const char* name) const { return state_of(window_, name); }
+  std::string saved_file() const { return read_file(dir_ / kSettingsFile); }
+
+  // Shows the window and waits until the X server has mapped it.
+  void show_and_wait() {
+    bool mapped = false;
+    g_signal_connect(window_, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer done) {
+                       *static_cast<bool*>(done) = true;
+                       return FALSE;
+                     }),
+                     &mapped);
+    gtk_widget_show(window_);
+    for (int i = 0; i < 500 && !mapped; ++i) {
+      run_pending_events();
+      if (!mapped) g_usleep(10 * 1000);
+    }
+    run_pending_events();
+    ASSERT_TRUE(mapped) << "the window was never mapped";
+  }
+
+  fs::path dir_;
+  fs::path old_dir_;
+  GtkWidget* window_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Registry.
+
+class RegistryTest : public CfgWindowTest,
+                     public ::testing::WithParamInterface<const windows::WidgetRow*> {};
+
+// Every widget is found by its name, inside the widget its row names, and
+// the registry holds a reference of its own besides the parent's.
+TEST_P(RegistryTest, NameGivesTheWidgetInsideItsParent) {
+  const windows::WidgetRow& row = *GetParam();
+  GtkWidget* found = widget(row.name);
+  ASSERT_NE(found, nullptr);
+  if (row.parent == nullptr) {
+    EXPECT_EQ(found, window_);
+    EXPECT_FALSE(GTK_WIDGET_VISIBLE(found)) << "the builder returns the window unshown";
+    return;
+  }
+  GtkWidget* parent = widget(row.parent);
+  ASSERT_NE(parent, nullptr);
+  // A frame's fixed area is the frame's child; everything else sits in one.
+  EXPECT_EQ(found->parent, parent);
+  EXPECT_TRUE(GTK_WIDGET_VISIBLE(found));
+  EXPECT_GE(G_OBJECT(found)->ref_count, 2u);
+  if (row.entry_name != nullptr) {
+    GtkWidget* entry = widget(row.entry_name);
+    EXPECT_EQ(entry, GTK_COMBO(found)->entry);
+    EXPECT_TRUE(GTK_WIDGET_VISIBLE(entry));
+    EXPECT_GE(G_OBJECT(entry)->ref_count, 2u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWidget, RegistryTest, ::testing::ValuesIn(table_rows(false)),
+                         row_name);
+
+TEST_F(CfgWindowTest, WindowHoldsOnlyFixed1AndIsAModalFixedSizeDialog) {
+  GList* children = gtk_container_get_children(GTK_CONTAINER(window_));
+  ASSERT_EQ(g_list_length(children), 1u);
+  EXPECT_EQ(children->data, widget("fixed1"));
+  g_list_free(children);
+
+  GtkWindow* window = GTK_WINDOW(window_);
+  EXPECT_EQ(gtk_container_get_border_width(GTK_CONTAINER(window_)), 8u);
+  EXPECT_TRUE(gtk_window_get_modal(window));
+  EXPECT_FALSE(gtk_window_get_resizable(window));
+  EXPECT_EQ(gtk_window_get_type_hint(window), GDK_WINDOW_TYPE_HINT_DIALOG);
+  gint position = -1;
+  g_object_get(window_, "window-position", &position, nullptr);
+  EXPECT_EQ(position, GTK_WIN_POS_CENTER);
+}
+
+class UnknownNameTest : public CfgWindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnknownNameTest, GivesNull) { EXPECT_EQ(widget(GetParam()), nullptr); }
+
+INSTANTIATE_TEST_SUITE_P(Names, UnknownNameTest,
+                         ::testing::Values("bntAClose", "AboutWnd", "fixed8", "label13", "btnsave",
+                                           "BtnSave", "cfgwnd", "Combo_entry2", "chkfix0",
+                                           "combo_entry1", "label4", "chkFix18", ""),
+                         [](const auto& info) {
+                           return info.param[0] == '\0' ? std::string("empty")
+                                                        : std::string(info.param);
+                         });
+
+// ---------------------------------------------------------------------------
+// Drop-down lists.
+
+class ListTest : public CfgWindowTest,
+                 public ::testing::WithParamInterface<const windows::WidgetRow*> {};
+
+// The list holds only its own items: its field takes no typed or pasted
+// text, which the list would refuse by taking over the pointer and keyboard.
+TEST_P(ListTest, TakesOnlyItsOwnItems) {
+  GtkCombo* combo = GTK_COMBO(widget(GetParam()->name));
+  EXPECT_TRUE(combo->value_in_list);
+  EXPECT_FALSE(combo->ok_if_empty);
+  EXPECT_TRUE(combo->use_arrows_always);
+  EXPECT_FALSE(gtk_editable_get_editable(GTK_EDITABLE(combo->entry)));
+}
+
+TEST_P(ListTest, ChoosingAnItemPutsItsTextIntoTheEntry) {
+  const windows::WidgetRow& row = *GetParam();
+  GtkCombo* combo = GTK_COMBO(widget(row.name));
+  const int last = row.items.count - 1;
+  gtk_list_select_item(GTK_LIST(combo->list), last);
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(widget(row.entry_name))), row.items.items[last]);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryList, ListTest, ::testing::ValuesIn(list_rows()), row_name);
+
+// ---------------------------------------------------------------------------
+// State as built.
+
+TEST_F(CfgWindowTest, AsBuiltEntriesAreEmptyAndEveryButtonIsOffButLimitManual) {
+  for (const char* name : kPlainEntries) EXPECT_EQ(state(name), "") << name;
+  for (const char* name : kChecks) EXPECT_EQ(state(name), "off") << name;
+  for (int bit = 0; bit < 18; ++bit) EXPECT_EQ(state(fix_name(bit).c_str()), "off") << bit;
+  EXPECT_EQ(state("rdbLimMan"), "on");
+  EXPECT_EQ(state("rdbLimAuto"), "off");
+}
+
+TEST_F(CfgWindowTest, LimitButtonsFormOneGroupOfTwo) {
+  GSList* group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(widget("rdbLimMan")));
+  EXPECT_EQ(g_slist_length(group), 2u);
+  EXPECT_EQ(group, gtk_radio_button_get_group(GTK_RADIO_BUTTON(widget("rdbLimAuto"))));
+
+  gtk_button_clicked(GTK_BUTTON(widget("rdbLimAuto")));
+  EXPECT_EQ(state("rdbLimAuto"), "on");
+  EXPECT_EQ(state("rdbLimMan"), "off");
+  gtk_button_clicked(GTK_BUTTON(widget("rdbLimMan")));
+  EXPECT_EQ(state("rdbLimAuto"), "off");
+  EXPECT_EQ(state("rdbLimMan"), "on");
+}
+
+TEST_F(CfgWindowTest, OnlyTheWidthEntryIsLimitedToFiveCharacters) {
+  GtkEntry* width = GTK_ENTRY(widget("edtXSize"));
+  EXPECT_EQ(gtk_entry_get_max_length(width), 5);
+  gtk_entry_set_text(width, "1234567");
+  EXPECT_STREQ(gtk_entry_get_text(width), "12345");
+
+  for (const char* name : {"edtYSize", "edtMaxTex", "edtScanBlend", "edtFPSlim"}) {
+    GtkEntry* entry = GTK_ENTRY(widget(name));
+    EXPECT_EQ(gtk_entry_get_max_length(entry), 0) << name;
+    gtk_entry_set_text(entry, "1234567");
+    EXPECT_STREQ(gtk_entry_get_text(entry), "1234567") << name;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Layout, once the window is shown.
+
+// The label that shows a widget's text: the widget itself or its child.
+GtkWidget* text_label(GtkWidget* widget) {
+  if (GTK_IS_LABEL(widget)) return widget;
+  if (GTK_IS_FRAME(widget)) return gtk_frame_get_label_widget(GTK_FRAME(widget));
+  if (GTK_IS_BUTTON(widget)) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+    return GTK_IS_LABEL(child) ? child : nullptr;
+  }
+  return nullptr;
+}
+
+class LayoutTest : public CfgWindowTest,
+                   public ::testing::WithParamInterface<const windows::WidgetRow*> {};
+
+// A text needing more room than its label was given would be cut off.
+TEST_P(LayoutTest, WidgetShowsItsWholeText) {
+  show_and_wait();
+  if (GtkWidget* label = text_label(widget(GetParam()->name))) {
+    GtkRequisition needed;
+    gtk_widget_size_request(label, &needed);
+    EXPECT_LE(needed.width, label->allocation.width) << gtk_label_get_text(GTK_LABEL(label));
+    EXPECT_LE(needed.height, label->allocation.height) << gtk_label_get_text(GTK_LABEL(label));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPlacedWidget, LayoutTest, ::testing::ValuesIn(table_rows(true)),
+                         row_name);
+
+// A theme that enlarges a widget beyond its box makes it cover its
+// neighbours; the fixed area shows no warning of it.
+TEST_F(CfgWindowTest, NoTwoWidgetsOfAnAreaOverlap) {
+  show_and_wait();
+  const auto rows = table_rows(true);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t j = i + 1; j < rows.size(); ++j) {
+      if (std::strcmp(rows[i]->parent, rows[j]->parent) != 0) continue;
+      GdkRectangle a = widget(rows[i]->name)->allocation;
+      GdkRectangle b = widget(rows[j]->name)->allocation;
+      GdkRectangle common;
+      EXPECT_FALSE(gdk_rectangle_intersect(&a, &b, &common))
+          << rows[i]->name << " and " << rows[j]->name;
+    }
+  }
+}
+
+TEST_F(CfgWindowTest, ShownWindowIs688By528) {
+  show_and_wait();
+  gint width = 0, height = 0;
+  gdk_drawable_get_size(window_->window, &width, &height);
+  EXPECT_EQ(width, 672 + 2 * 8);
+  EXPECT_EQ(height, 512 + 2 * 8);
+  // The frames' containers fill them, so nothing inside a frame is cut off.
+  for (const char* name : {"fixed2", "fixed3", "fixed4", "fixed5", "fixed6", "fixed7"}) {
+    GtkWidget* fixed = widget(name);
+    GtkRequisition needed;
+    gtk_widget_size_request(fixed, &needed);
+    EXPECT_LE(needed.width, fixed->allocation.width) << name;
+    EXPECT_LE(needed.height, fixed->allocation.height) << name;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The load and save cases of tests/testkit/window_cases.cpp, through the real
+// widgets.
+
+class Gtk2Window : public testkit::WindowUnderTest {
+ public:
+  Gtk2Window() : window_(create_CfgWnd()), widgets_(window_) { CfgWindow = window_; }
+  ~Gtk2Window() override {
+    CfgWindow = nullptr;
+    g_signal_handlers_disconnect_by_func(window_, reinterpret_cast<gpointer>(on_CfgWnd_destroy),
+                                         nullptr);
+    gtk_widget_destroy(window_);
+    run_pending_events();
+  }
+
+  void Load() override { LoadConfig(); }
+  settings::SaveStatus Save() override { return SaveConfig(); }
+  const settings::WidgetAccess& Widgets() const override { return widgets_; }
+  void Edit(const std::string& widget, const std::string& state) override {
+    set_state(window_, widget.c_str(), state.c_str());
+  }
+
+ private:
+  GtkWidget* window_;
+  RegistryWidgets widgets_;
+};
+
+// ---------------------------------------------------------------------------
+// Saving through the toolkit's own ways of choosing.
+
+TEST_F(CfgWindowTest, ManualLimitSavesDetectionZero) {
+  LoadConfig();  // no file: auto-detection on
+  gtk_button_clicked(GTK_BUTTON(widget("rdbLimMan")));
+  ASSERT_TRUE(SaveConfig().saved);
+  EXPECT_EQ(saved_file(),
+            testkit::WithEntryValue(fixture("defaults.saved.cfg"), "FPSDetection", "0"));
+}
+
+TEST_F(CfgWindowTest, ChosenListItemIsSavedAsItsPosition) {
+  LoadConfig();
+  gtk_list_select_item(GTK_LIST(GTK_COMBO(widget("cmbFrameTex"))->list), 3);
+  EXPECT_EQ(state("combo_entry5"), "3: Gfx card & soft - slow");
+  ASSERT_TRUE(SaveConfig().saved);
+  EXPECT_EQ(saved_file(),
+            testkit::WithEntryValue(fixture("defaults.saved.cfg"), "FrameTextures", "3"));
+}
+
+// ---------------------------------------------------------------------------
+// The handlers.
+
+// The child process of a death test ends inside the handler, before its
+// TearDown could remove its temporary directory.
+fs::path directory_to_remove;
+void remove_directory_at_exit(const fs::path& dir) {
+  directory_to_remove = dir;
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(directory_to_remove, ignored);
+  });
+}
+
+TEST_F(CfgWindowTest, CancelEndsTheProcessWithStatusZero) {
+  EXPECT_EXIT(
+      {
+        remove_directory_at_exit(dir_);
+        gtk_button_clicked(GTK_BUTTON(widget("btnCancel")));
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CfgWindowTest, DestroyingTheWindowEndsTheProcessWithStatusZero) {
+  EXPECT_EXIT(
+      {
+        remove_directory_at_exit(dir_);
+        gtk_widget_destroy(window_);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CfgWindowTest, OkThatSavesEndsTheProcessWithStatusZero) {
+  EXPECT_EXIT(
+      {
+        remove_directory_at_exit(dir_);
+        gtk_button_clicked(GTK_BUTTON(widget("btnSave")));
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// What the error dialog showed, recorded while it is up.
+struct DialogSeen {
+  int count = 0;
+  GtkMessageType type = GTK_MESSAGE_INFO;
+  GtkWindow* transient_for = nullptr;
+  bool modal = false;
+  std::string text;
+  std::string secondary;
+};
+
+gboolean answer_error_dialog(gpointer data) {
+  auto* seen = static_cast<DialogSeen*>(data);
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    if (!GTK_IS_MESSAGE_DIALOG(item->data) || !GTK_WIDGET_VISIBLE(item->data)) continue;
+    GtkWidget* dialog = GTK_WIDGET(item->data);
+    ++seen->count;
+    gchar* text = nullptr;
+    gchar* secondary = nullptr;
+    g_object_get(dialog, "message-type", &seen->type, "text", &text, "secondary-text", &secondary,
+                 nullptr);
+    seen->text = text != nullptr ? text : "";
+    seen->secondary = secondary != nullptr ? secondary : "";
+    g_free(text);
+    g_free(secondary);
+    seen->transient_for = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+    seen->modal = gtk_window_get_modal(GTK_WINDOW(dialog));
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  }
+  g_list_free(windows);
+  return seen->count == 0;  // keep looking until the dialog is up
+}
+
+TEST_F(CfgWindowTest, FailedSaveExplainsAndKeepsTheWindowOpen) {
+  // A zero byte would cut the text short, so the save refuses the file.
+  const std::string refused("\nResX = 800\n\0\nResY = 600\n", 25);
+  write_file(kSettingsFile, refused);
+  LoadConfig();
+  show_and_wait();
+  // Had the save gone through, the handler would end this process.
+  ASSERT_FALSE(SaveConfig().saved);
+
+  DialogSeen seen;
+  const guint answering = g_timeout_add(20, answer_error_dialog, &seen);
+  gtk_button_clicked(GTK_BUTTON(widget("btnSave")));
+  if (seen.count == 0) g_source_remove(answering);
+
+  EXPECT_EQ(seen.count, 1);
+  EXPECT_EQ(seen.type, GTK_MESSAGE_ERROR);
+  EXPECT_EQ(seen.transient_for, GTK_WINDOW(window_));
+  EXPECT_TRUE(seen.modal);
+  EXPECT_EQ(seen.text, "The settings were not saved.");
+  EXPECT_NE(seen.secondary.find(kSettingsFile), std::string::npos) << seen.secondary;
+  EXPECT_NE(seen.secondary.find("zero byte"), std::string::npos) << seen.secondary;
+
+  EXPECT_EQ(saved_file(), refused);
+  EXPECT_TRUE(GTK_WIDGET_VISIBLE(window_));
+  EXPECT_EQ(state("edtXSize"), "800");
+  run_pending_events();
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    EXPECT_FALSE(GTK_IS_MESSAGE_DIALOG(item->data)) << "the dialog is gone after OK";
+  }
+  g_list_free(windows);
+}
+
+}  // namespace
+
+std::unique_ptr<testkit::WindowUnderTest> testkit::OpenWindowUnderTest() {
+  return std::make_unique<Gtk2Window>();
+}
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // A forked child would share the parent's X connection; a fresh process
+  // opens its own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Listing the tests happens at build time, where there may be no display.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "cannot open the display '%s'\n", g_getenv("DISPLAY"));
+    return 1;
+  }
+  // The class must exist before its signals can be looked up.
+  g_type_class_unref(g_type_class_ref(GTK_TYPE_WINDOW));
+  g_signal_add_emission_hook(g_signal_lookup("realize", GTK_TYPE_WIDGET), 0, keep_focus_elsewhere,
+                             nullptr, nullptr);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,654 @@
+// The GTK 3 windows as built in this process under the test command's X
+// server: the registry, the drop-down lists, the load and the save through the
+// real widgets, the handlers and the error dialog.  Nothing may be logged.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "about_window.h"
+#include "about_window_table.h"
+#include "cfg_window.h"
+#include "cfg_window_handle.h"
+#include "cfg_window_table.h"
+#include "gtk3_test_support.h"
+#include "settings_widgets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gtk3_test::Registered;
+using gtk3_test::RunPendingEvents;
+
+constexpr char kSettingsFile[] = "gpuVoxtrelKandri.cfg";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Fixture(const char* name) { return ReadFile(fs::path(CFG_WINDOW_FIXTURE_DIR) / name); }
+
+// `text` with the value of the entry "\n<key> = <old>\n" replaced.
+std::string WithValue(std::string text, const std::string& key, const std::string& value) {
+  const std::string start = "\n" + key + " = ";
+  const std::size_t at = text.find(start);
+  if (at == std::string::npos) return text + "<" + key + " missing from the fixture>";
+  const std::size_t from = at + start.size();
+  text.replace(from, text.find('\n', from) - from, value);
+  return text;
+}
+
+GType TypeOf(windows::Role role) {
+  using windows::Role;
+  switch (role) {
+    case Role::kWindow:
+      return GTK_TYPE_WINDOW;
+    case Role::kFixedArea:
+      return GTK_TYPE_FIXED;
+    case Role::kFrame:
+      return GTK_TYPE_FRAME;
+    case Role::kLabel:
+      return GTK_TYPE_LABEL;
+    case Role::kButton:
+      return GTK_TYPE_BUTTON;
+    case Role::kEntry:
+      return GTK_TYPE_ENTRY;
+    case Role::kList:
+      return GTK_TYPE_COMBO_BOX_TEXT;
+    case Role::kCheck:
+      return GTK_TYPE_CHECK_BUTTON;
+    case Role::kRadio:
+      return GTK_TYPE_RADIO_BUTTON;
+  }
+  return G_TYPE_INVALID;
+}
+
+// What the user sees in a widget: an entry's or a list's text, or "on"/"off".
+std::string StateOf(GtkWidget* window, const char* name) {
+  GtkWidget* widget = Registered(window, name);
+  if (widget == nullptr) return "<no widget " + std::string(name) + ">";
+  if (GTK_IS_TOGGLE_BUTTON(widget)) {
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget)) ? "on" : "off";
+  }
+  if (GTK_IS_COMBO_BOX(widget)) widget = gtk_bin_get_child(GTK_BIN(widget));
+  return gtk_entry_get_text(GTK_ENTRY(widget));
+}
+
+// A key pressed and released on the window that holds `widget`, which must
+// have the window's focus.
+void PressKey(GtkWidget* widget, guint keyval) {
+  GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
+  GdkDevice* keyboard =
+      gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default()));
+  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(window));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                          keyval, &keys, &count) &&
+        count > 0) {
+      event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    }
+    g_free(keys);
+    gdk_event_set_device(event, keyboard);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+  RunPendingEvents();
+}
+
+// Focus once: focusing an entry selects its text, which the next key replaces.
+void TypeText(GtkWidget* widget, const char* text) {
+  gtk_widget_grab_focus(widget);
+  for (const char* c = text; *c != '\0'; ++c) PressKey(widget, gdk_unicode_to_keyval(*c));
+}
+
+// Pastes `text` through the clipboard, as Ctrl+V would.
+void Paste(GtkWidget* entry, const char* text) {
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text, -1);
+  g_signal_emit_by_name(entry, "paste-clipboard");
+  for (int i = 0; i < 20; ++i) {
+    RunPendingEvents();
+    g_usleep(5 * 1000);
+  }
+}
+
+// Every toggle button inside `widget`, internal children included.
+void FindToggleButtons(GtkWidget* widget, std::vector<GtkWidget*>& found) {
+  if (GTK_IS_TOGGLE_BUTTON(widget)) found.push_back(widget);
+  if (!GTK_IS_CONTAINER(widget)) return;
+  std::pair<std::vector<GtkWidget*>*, int> context{&found, 0};
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer data) {
+        FindToggleButtons(child,
+                          *static_cast<std::pair<std::vector<GtkWidget*>*, int>*>(data)->first);
+      },
+      &context);
+}
+
+// ---------------------------------------------------------------------------
+// A window just built, the current directory a fresh temporary one.
+
+class Gtk3WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir_template[] = "/tmp/gtk3-window-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    dir_ = dir_template;
+    old_dir_ = fs::current_path();
+    fs::current_path(dir_);
+    log_messages_ = gtk3_test::LogMessageCount();
+    window_ = create_CfgWnd();
+    CfgWindow = window_;
+  }
+
+  void TearDown() override {
+    CfgWindow = nullptr;
+    if (window_ != nullptr) DestroyQuietly();
+    fs::current_path(old_dir_);
+    fs::remove_all(dir_);
+    EXPECT_EQ(gtk3_test::LogMessageCount(), log_messages_) << "messages were logged";
+  }
+
+  // Without its handler, so that tearing the window down does not end the test.
+  void DestroyQuietly() {
+    g_signal_handlers_disconnect_by_func(window_, reinterpret_cast<gpointer>(on_CfgWnd_destroy),
+                                         nullptr);
+    gtk_widget_destroy(window_);
+    window_ = nullptr;
+    RunPendingEvents();
+  }
+
+  GtkWidget* widget(const char* name) const { return Registered(window_, name); }
+  std::string state(const char* name) const { return StateOf(window_, name); }
+  std::string saved_file() const { return ReadFile(dir_ / kSettingsFile); }
+  void Show() { ASSERT_TRUE(gtk3_test::ShowAndWait(window_, windows::kCfgWindow)); }
+
+  fs::path dir_;
+  fs::path old_dir_;
+  GtkWidget* window_ = nullptr;
+  int log_messages_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The registry.
+
+TEST_F(Gtk3WindowTest, EveryRowIsRegisteredAsAWidgetOfItsRoleInItsParent) {
+  EXPECT_EQ(widget("CfgWnd"), window_);
+  for (const windows::WidgetRow& row : windows::kCfgWindow) {
+    SCOPED_TRACE(row.name);
+    GtkWidget* found = widget(row.name);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(G_OBJECT_TYPE(found), TypeOf(row.role)) << G_OBJECT_TYPE_NAME(found);
+    if (row.parent == nullptr) {
+      EXPECT_FALSE(gtk_widget_get_visible(found)) << "the builder returns the window unshown";
+      EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(found)), row.text);
+      continue;
+    }
+    EXPECT_EQ(gtk_widget_get_parent(found), widget(row.parent));
+    EXPECT_TRUE(gtk_widget_get_visible(found));
+    // The registry holds a reference of its own besides the parent's.
+    EXPECT_GE(G_OBJECT(found)->ref_count, 2u);
+    if (row.text == nullptr) continue;
+    if (GTK_IS_FRAME(found)) {
+      EXPECT_STREQ(gtk_frame_get_label(GTK_FRAME(found)), row.text);
+    } else if (GTK_IS_BUTTON(found)) {
+      EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(found)), row.text);
+    } else {
+      EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(found)), row.text);
+      const bool right = row.justify == windows::Justify::kRight;
+      EXPECT_EQ(gtk_label_get_justify(GTK_LABEL(found)),
+                right ? GTK_JUSTIFY_RIGHT : GTK_JUSTIFY_LEFT);
+    }
+  }
+}
+
+TEST_F(Gtk3WindowTest, NamesOfTheOtherWindowAndNearMissesAreNotRegistered) {
+  for (const char* name : {"bntAClose", "AboutWnd", "fixed8", "btnsave", "Combo_entry2",
+                           "combo_entry1", "chkFix18", ""}) {
+    EXPECT_EQ(widget(name), nullptr) << name;
+  }
+}
+
+TEST_F(Gtk3WindowTest, WindowIsAModalCentredFixedSizeDialogHoldingOnlyFixed1) {
+  EXPECT_EQ(gtk_bin_get_child(GTK_BIN(window_)), widget("fixed1"));
+  GtkWindow* window = GTK_WINDOW(window_);
+  EXPECT_EQ(gtk_container_get_border_width(GTK_CONTAINER(window_)), 8u);
+  EXPECT_TRUE(gtk_window_get_modal(window));
+  EXPECT_FALSE(gtk_window_get_resizable(window));
+  EXPECT_EQ(gtk_window_get_type_hint(window), GDK_WINDOW_TYPE_HINT_DIALOG);
+  GtkWindowPosition position;
+  g_object_get(window_, "window-position", &position, nullptr);
+  EXPECT_EQ(position, GTK_WIN_POS_CENTER);
+}
+
+TEST_F(Gtk3WindowTest, RegistryKeepsWidgetsAliveUntilTheWindowGoes) {
+  std::vector<gpointer> watched;
+  for (const windows::WidgetRow& row : windows::kCfgWindow) {
+    watched.push_back(widget(row.name));
+    if (row.entry_name != nullptr) watched.push_back(widget(row.entry_name));
+  }
+  for (gpointer& object : watched) g_object_add_weak_pointer(G_OBJECT(object), &object);
+
+  // Taken out of its container, a widget lives on in the registry.
+  GtkWidget* label = widget("label7");
+  gtk_container_remove(GTK_CONTAINER(widget("fixed3")), label);
+  EXPECT_TRUE(GTK_IS_LABEL(widget("label7")));
+
+  // The window holds no reference on itself, so destroying it frees it and
+  // with it every reference the registry held.
+  DestroyQuietly();
+  for (std::size_t i = 0; i < watched.size(); ++i) EXPECT_EQ(watched[i], nullptr) << "object " << i;
+}
+
+TEST_F(Gtk3WindowTest, AsBuiltEntriesAreEmptyAndEveryButtonIsOffButLimitManual) {
+  for (const windows::WidgetRow& row : windows::kCfgWindow) {
+    if (row.role == windows::Role::kEntry) {
+      EXPECT_EQ(state(row.name), "") << row.name;
+    } else if (row.role == windows::Role::kCheck) {
+      EXPECT_EQ(state(row.name), "off") << row.name;
+    }
+  }
+  EXPECT_EQ(state("rdbLimMan"), "on");
+  EXPECT_EQ(state("rdbLimAuto"), "off");
+  EXPECT_EQ(gtk_entry_get_max_length(GTK_ENTRY(widget("edtXSize"))), 5);
+  EXPECT_EQ(gtk_entry_get_max_length(GTK_ENTRY(widget("edtYSize"))), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Drop-down lists.
+
+class ListTest : public Gtk3WindowTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  const windows::WidgetRow& row() const { return *windows::kCfgWindow.Find(GetParam()); }
+  GtkWidget* combo() const { return widget(row().name); }
+  GtkWidget* entry() const { return widget(row().entry_name); }
+};
+
+TEST_P(ListTest, HoldsItsItemsAndShowsItemZeroInItsRegisteredEntry) {
+  EXPECT_EQ(entry(), gtk_bin_get_child(GTK_BIN(combo())));
+  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo()));
+  ASSERT_EQ(gtk_tree_model_iter_n_children(model, nullptr), row().items.count);
+  for (int i = 0; i < row().items.count; ++i) {
+    GtkTreeIter iter;
+    ASSERT_TRUE(gtk_tree_model_iter_nth_child(model, &iter, nullptr, i));
+    gchar* text = nullptr;
+    gtk_tree_model_get(model, &iter, gtk_combo_box_get_entry_text_column(GTK_COMBO_BOX(combo())),
+                       &text, -1);
+    EXPECT_STREQ(text, row().items.items[i]);
+    g_free(text);
+  }
+  EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(combo())), 0);
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry())), row().items.items[0]);
+}
+
+TEST_P(ListTest, TypedAndPastedTextChangeNothing) {
+  Show();
+  TypeText(entry(), "7: x");
+  PressKey(entry(), GDK_KEY_BackSpace);
+  PressKey(entry(), GDK_KEY_Delete);
+  Paste(entry(), "9: pasted");
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry())), row().items.items[0]);
+  EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(combo())), 0);
+}
+
+TEST_P(ListTest, ArrowKeysChooseTheNextAndThePreviousItem) {
+  Show();
+  gtk_widget_grab_focus(entry());
+  PressKey(entry(), GDK_KEY_Down);
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry())), row().items.items[1]);
+  PressKey(entry(), GDK_KEY_Up);
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry())), row().items.items[0]);
+}
+
+TEST_P(ListTest, ArrowButtonIsNoFocusStopOfItsOwn) {
+  std::vector<GtkWidget*> buttons;
+  FindToggleButtons(combo(), buttons);
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_FALSE(gtk_widget_get_can_focus(buttons[0]));
+  EXPECT_FALSE(gtk_widget_get_focus_on_click(buttons[0]));
+  EXPECT_TRUE(gtk_widget_get_can_focus(entry())) << "the arrow keys reach the list through it";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryList, ListTest,
+                         ::testing::Values("cmbQuality", "cmbFilter", "cmbHiresTex", "cmbOffscreen",
+                                           "cmbFrameTex", "cmbFrameAcc"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The same keys in a plain entry: the key events of these tests do reach the
+// widget they are typed into.
+TEST_F(Gtk3WindowTest, PlainEntryTakesTypedAndPastedText) {
+  Show();
+  GtkWidget* entry = widget("edtYSize");
+  TypeText(entry, "12");
+  Paste(entry, "34");
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "1234");
+}
+
+// Tab goes from list to list without stopping on an arrow.
+TEST_F(Gtk3WindowTest, TabFromAListGoesToTheNextWidget) {
+  Show();
+  GtkWidget* entry = widget("combo_entry2");
+  gtk_widget_grab_focus(entry);
+  gtk_widget_child_focus(window_, GTK_DIR_TAB_FORWARD);
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_));
+  ASSERT_NE(focus, nullptr);
+  EXPECT_FALSE(GTK_IS_TOGGLE_BUTTON(focus) && gtk_widget_is_ancestor(focus, widget("cmbQuality")))
+      << "the focus stopped on the arrow";
+  EXPECT_NE(focus, entry);
+}
+
+// ---------------------------------------------------------------------------
+// Load and save through the widgets.
+
+struct Edit {
+  const char* widget;
+  const char* state;  // a text, a list position, or "on"/"off"
+};
+
+struct SaveCase {
+  const char* label;
+  std::vector<Edit> edits;
+  const char* key;
+  const char* saved;
+};
+
+void ApplyEdit(GtkWidget* window, const Edit& edit) {
+  GtkWidget* widget = Registered(window, edit.widget);
+  ASSERT_NE(widget, nullptr) << edit.widget;
+  if (GTK_IS_TOGGLE_BUTTON(widget)) {
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), std::strcmp(edit.state, "on") == 0);
+  } else if (GTK_IS_COMBO_BOX(widget)) {
+    gtk_combo_box_set_active(GTK_COMBO_BOX(widget), std::atoi(edit.state));
+  } else {
+    gtk_entry_set_text(GTK_ENTRY(widget), edit.state);
+  }
+}
+
+const SaveCase kSaveCases[] = {
+    {"WidthBelowTen", {{"edtXSize", "5"}}, "ResX", "10"},
+    {"WidthLetters", {{"edtXSize", "wide"}}, "ResX", "10"},
+    {"HeightWithTrailingText", {{"edtYSize", "640x480"}}, "ResY", "640"},
+    {"VramAboveLimit", {{"edtMaxTex", "2000"}}, "VRamSize", "1024"},
+    {"BlendBelowMinusOne", {{"edtScanBlend", "-7"}}, "ScanLinesBlend", "-1"},
+    {"FrameRateNegative", {{"edtFPSlim", "-1"}}, "FrameRate", "0"},
+    {"ListItemChosen", {{"cmbOffscreen", "1"}}, "OffscreenDrawing", "1"},
+    {"LastListItemChosen", {{"cmbFilter", "6"}}, "TexFilter", "6"},
+    {"CheckOff", {{"chkKeepRatio", "off"}}, "KeepRatio", "0"},
+    {"CheckOn", {{"chkOpaque", "on"}}, "OpaquePass", "1"},
+    {"DetectionAuto", {{"rdbLimAuto", "on"}}, "FPSDetection", "1"},
+    {"FixBitsZeroAndTwoOnly",
+     {{"chkFix0", "on"},
+      {"chkFix1", "off"},
+      {"chkFix2", "on"},
+      {"chkFix3", "off"},
+      {"chkFix4", "off"},
+      {"chkFix5", "off"},
+      {"chkFix6", "off"},
+      {"chkFix7", "off"},
+      {"chkFix8", "off"},
+      {"chkFix9", "off"},
+      {"chkFix10", "off"},
+      {"chkFix11", "off"},
+      {"chkFix12", "off"},
+      {"chkFix13", "off"},
+      {"chkFix14", "off"},
+      {"chkFix15", "off"},
+      {"chkFix16", "off"},
+      {"chkFix17", "off"}},
+     "CfgFixes",
+     "5"},
+};
+
+void PrintTo(const SaveCase& test, std::ostream* out) { *out << test.label; }
+
+class SaveTest : public Gtk3WindowTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveTest, FileChangesInTheEditedValueOnly) {
+  const SaveCase& test = GetParam();
+  const std::string user = Fixture("user.cfg");
+  WriteFile(kSettingsFile, user);
+  LoadConfig();
+  for (const Edit& edit : test.edits) ApplyEdit(window_, edit);
+
+  const settings::SaveStatus status = SaveConfig();
+  ASSERT_TRUE(status.saved) << status.message;
+  EXPECT_EQ(saved_file(), WithValue(user, test.key, test.saved));
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, SaveTest, ::testing::ValuesIn(kSaveCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Gtk3WindowTest, LoadShowsTheFilesValuesInTheWidgets) {
+  WriteFile(kSettingsFile, Fixture("user.cfg"));
+  LoadConfig();
+  EXPECT_EQ(state("edtXSize"), "1024");
+  EXPECT_EQ(state("edtScanBlend"), "64");
+  EXPECT_EQ(state("chkFullScreen"), "on");
+  EXPECT_EQ(state("chkOpaque"), "off");
+  EXPECT_EQ(state("rdbLimMan"), "on");
+  EXPECT_EQ(state("combo_entry3"), "5: Standard + smoothed sprites");
+  EXPECT_EQ(state("combo_entry4"), "3: Enhanced - Shows more stuff");
+}
+
+TEST_F(Gtk3WindowTest, ListValuePastItsLastItemShowsTheLast) {
+  WriteFile(kSettingsFile, "\nHiResTextures = 3\n\nTexFilter = 100\n");
+  LoadConfig();
+  EXPECT_EQ(state("combo_entry7"), "2: Scaled (needs tex filtering)");
+  EXPECT_EQ(state("combo_entry3"), "6: Extended + smoothed sprites");
+}
+
+TEST_F(Gtk3WindowTest, SavingAFileUnchangedKeepsEveryByte) {
+  const std::string user = Fixture("user.cfg");
+  WriteFile(kSettingsFile, user);
+  LoadConfig();
+  ASSERT_TRUE(SaveConfig().saved);
+  EXPECT_EQ(saved_file(), user);
+}
+
+TEST_F(Gtk3WindowTest, SavingWithoutAFileWritesTheThirtyDefaults) {
+  LoadConfig();
+  ASSERT_TRUE(SaveConfig().saved);
+  EXPECT_EQ(saved_file(), Fixture("defaults.saved.cfg"));
+}
+
+TEST_F(Gtk3WindowTest, ItemChosenWithTheKeyboardIsSavedAsItsPosition) {
+  LoadConfig();
+  Show();
+  gtk_widget_grab_focus(widget("combo_entry5"));
+  PressKey(widget("combo_entry5"), GDK_KEY_Down);
+  PressKey(widget("combo_entry5"), GDK_KEY_Down);
+  EXPECT_EQ(state("combo_entry5"), "3: Gfx card & soft - slow");
+  ASSERT_TRUE(SaveConfig().saved);
+  EXPECT_EQ(saved_file(), WithValue(Fixture("defaults.saved.cfg"), "FrameTextures", "3"));
+}
+
+// ---------------------------------------------------------------------------
+// The handlers.
+
+// The child process of a death test ends inside the handler, before its
+// TearDown could remove its temporary directory.
+fs::path directory_to_remove;
+void RemoveDirectoryAtExit(const fs::path& dir) {
+  directory_to_remove = dir;
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(directory_to_remove, ignored);
+  });
+}
+
+TEST_F(Gtk3WindowTest, CancelEndsTheProcessWithStatusZero) {
+  EXPECT_EXIT(
+      {
+        RemoveDirectoryAtExit(dir_);
+        gtk_button_clicked(GTK_BUTTON(widget("btnCancel")));
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Gtk3WindowTest, DestroyingTheWindowEndsTheProcessWithStatusZero) {
+  EXPECT_EXIT(
+      {
+        RemoveDirectoryAtExit(dir_);
+        gtk_widget_destroy(window_);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Gtk3WindowTest, OkThatSavesEndsTheProcessWithStatusZero) {
+  EXPECT_EXIT(
+      {
+        RemoveDirectoryAtExit(dir_);
+        gtk_button_clicked(GTK_BUTTON(widget("btnSave")));
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// What the error dialog showed, recorded while it is up.
+struct DialogSeen {
+  int count = 0;
+  GtkMessageType type = GTK_MESSAGE_INFO;
+  GtkWindow* transient_for = nullptr;
+  bool modal = false;
+  std::string text;
+  std::string secondary;
+};
+
+gboolean AnswerErrorDialog(gpointer data) {
+  auto* seen = static_cast<DialogSeen*>(data);
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_visible(GTK_WIDGET(item->data))) {
+      continue;
+    }
+    GtkWidget* dialog = GTK_WIDGET(item->data);
+    ++seen->count;
+    gchar* text = nullptr;
+    gchar* secondary = nullptr;
+    g_object_get(dialog, "message-type", &seen->type, "text", &text, "secondary-text", &secondary,
+                 nullptr);
+    seen->text = text != nullptr ? text : "";
+    seen->secondary = secondary != nullptr ? secondary : "";
+    g_free(text);
+    g_free(secondary);
+    seen->transient_for = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+    seen->modal = gtk_window_get_modal(GTK_WINDOW(dialog));
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  }
+  g_list_free(windows);
+  return seen->count == 0;  // keep looking until the dialog is up
+}
+
+TEST_F(Gtk3WindowTest, FailedSaveExplainsAndKeepsTheWindowOpen) {
+  // A zero byte would cut the text short, so the save refuses the file.
+  const std::string refused("\nResX = 800\n\0\nResY = 600\n", 25);
+  WriteFile(kSettingsFile, refused);
+  LoadConfig();
+  Show();
+
+  DialogSeen seen;
+  const guint answering = g_timeout_add(20, AnswerErrorDialog, &seen);
+  gtk_button_clicked(GTK_BUTTON(widget("btnSave")));
+  if (seen.count == 0) g_source_remove(answering);
+
+  EXPECT_EQ(seen.count, 1);
+  EXPECT_EQ(seen.type, GTK_MESSAGE_ERROR);
+  EXPECT_EQ(seen.transient_for, GTK_WINDOW(window_));
+  EXPECT_TRUE(seen.modal);
+  EXPECT_EQ(seen.text, "The settings were not saved.");
+  EXPECT_NE(seen.secondary.find(kSettingsFile), std::string::npos) << seen.secondary;
+  EXPECT_NE(seen.secondary.find("zero byte"), std::string::npos) << seen.secondary;
+
+  EXPECT_EQ(saved_file(), refused);
+  EXPECT_TRUE(gtk_widget_get_visible(window_));
+  EXPECT_EQ(state("edtXSize"), "800");
+  RunPendingEvents();
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    EXPECT_FALSE(GTK_IS_MESSAGE_DIALOG(item->data)) << "the dialog is gone after OK";
+  }
+  g_list_free(windows);
+}
+
+// ---------------------------------------------------------------------------
+// The About window.
+
+class AboutWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { window_ = create_AboutWnd(); }
+  void TearDown() override {
+    if (window_ == nullptr) return;
+    g_signal_handlers_disconnect_by_func(window_, reinterpret_cast<gpointer>(on_AboutWnd_destroy),
+                                         nullptr);
+    gtk_widget_destroy(window_);
+    RunPendingEvents();
+  }
+  GtkWidget* window_ = nullptr;
+};
+
+TEST_F(AboutWindowTest, EveryRowIsRegisteredInItsPlaceWithItsText) {
+  EXPECT_EQ(Registered(window_, "AboutWnd"), window_);
+  EXPECT_EQ(gtk_container_get_border_width(GTK_CONTAINER(window_)), 12u);
+  EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(window_)));
+  EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(window_)));
+  EXPECT_EQ(gtk_window_get_type_hint(GTK_WINDOW(window_)), GDK_WINDOW_TYPE_HINT_DIALOG);
+  for (const windows::WidgetRow& row : windows::kAboutWindow) {
+    if (!row.placed()) continue;
+    SCOPED_TRACE(row.name);
+    GtkWidget* found = Registered(window_, row.name);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(G_OBJECT_TYPE(found), TypeOf(row.role));
+    EXPECT_EQ(gtk_widget_get_parent(found), Registered(window_, row.parent));
+    EXPECT_STREQ(GTK_IS_BUTTON(found) ? gtk_button_get_label(GTK_BUTTON(found))
+                                      : gtk_label_get_text(GTK_LABEL(found)),
+                 row.text);
+  }
+  EXPECT_EQ(Registered(window_, "btnSave"), nullptr);
+}
+
+TEST_F(AboutWindowTest, OkEndsTheProcessWithStatusZero) {
+  EXPECT_EXIT(gtk_button_clicked(GTK_BUTTON(Registered(window_, "bntAClose"))),
+              ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(AboutWindowTest, DestroyingTheWindowEndsTheProcessWithStatusZero) {
+  EXPECT_EXIT(gtk_widget_destroy(window_), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // A forked child would share the parent's X connection; a fresh process
+  // opens its own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Listing the tests happens at build time, where there may be no display.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "cannot open the display '%s'\n", g_getenv("DISPLAY"));
+    return 1;
+  }
+  gtk3_test::CountLogMessages();
+  gtk3_test::KeepFocusElsewhere();
+  return RUN_ALL_TESTS();
+}
