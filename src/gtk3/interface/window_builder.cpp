@@ -21,11 +21,7 @@ constexpr char kLayoutCss[] =
     "entry { min-height: 0; padding-left: 3px; padding-right: 3px; }\n"
     "button { min-height: 0; padding: 0 4px; }\n"
     "checkbutton, radiobutton { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
-    "frame > border { margin-top: -1px; padding: 0 1px 1px; }\n"
-    // The toolkit's own drawing of the check mark and the radio bullet: a
-    // theme's images are SVG files, whose loader alone costs a sixth of the
-    // start-up and a third of the memory.
-    "check, radio { -gtk-icon-source: builtin; }\n";
+    "frame > border { margin-top: -1px; padding: 0 1px 1px; }\n";
 
 void ApplyLayoutStyle() {
   static bool applied = false;
