@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Start-up time and peak memory of `cfgVoxtrelKandri CFG` with a typical
-# settings file, next to a bare GTK 2 window of the same size, in turns, under
-# a private X server with openbox.
+# Start-up time and peak memory of `cfgVoxtrelKandri CFG` of each front end
+# with a typical settings file, next to a bare window of its toolkit of the
+# same size and that window with one label, in turns, under a private X server
+# with openbox.
 #   bash bench/run_startup.sh [runs of each, default 21]
 # Where the instructions go: bash bench/profile_startup.sh
 set -euo pipefail
@@ -12,7 +13,8 @@ build=${CFG_BENCH_BUILD_DIR:-build-bench}
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target cfgVoxtrelKandri floor_window startup_bench >/dev/null
+cmake --build "$build" --target cfgVoxtrelKandri floor_window cfgVoxtrelKandri_gtk3 \
+  floor_window_gtk3 startup_bench >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,11 +31,12 @@ done >"$work/gpuVoxtrelKandri.cfg"
 source scripts/xsession.sh
 start_x_session
 trap 'stop_x_session; rm -rf "$work"' EXIT
-echo "== cfgVoxtrelKandri CFG against the bare window"
-"$build/bench/startup_bench" "$runs" "$work" "$PWD/$build/bench/floor_window" \
-  -- "$PWD/$build/cfgVoxtrelKandri" CFG
-# What one line of text costs on its own: the font set-up that any window
-# showing text pays, whatever its widgets.
-echo "== the bare window with one label against the bare window"
-"$build/bench/startup_bench" "$runs" "$work" "$PWD/$build/bench/floor_window" \
-  -- "$PWD/$build/bench/floor_window" label | tail -2
+bench="$build/bench"
+# The one label tells what the font set-up costs that any window showing text
+# pays, whatever its widgets.
+echo "== GTK 2: #1 the bare window, #2 with one label, #3 the program (goal to #1: 1.10 time, 1.05 memory)"
+"$bench/startup_bench" "$runs" "$work" "$PWD/$bench/floor_window" \
+  -- "$PWD/$bench/floor_window" label -- "$PWD/$build/cfgVoxtrelKandri" CFG | tail -3
+echo "== GTK 3: #1 the bare window, #2 with one label, #3 the program (goal to #2: 1.25 time, 1.2 memory)"
+"$bench/startup_bench" "$runs" "$work" "$PWD/$bench/floor_window_gtk3" \
+  -- "$PWD/$bench/floor_window_gtk3" label -- "$PWD/$build/gtk3/cfgVoxtrelKandri" CFG | tail -3

@@ -1,11 +1,12 @@
-// Start-up time and peak memory of a program that opens one top-level window:
+// Start-up time and peak memory of programs that open one top-level window:
 // from just before exec to the MapNotify of the window, and the VmHWM of the
-// process at that moment.  The floor and the program are run in turns so that
-// a drifting machine load affects both alike.
+// process at that moment.  The programs are run in turns so that a drifting
+// machine load affects them alike; the first is the floor the others are
+// measured against, the second the next reference (a window with one label).
 //
-//   startup_bench RUNS DIRECTORY FLOOR -- PROGRAM [ARGS...]
+//   startup_bench RUNS DIRECTORY PROGRAM [ARGS...] [-- PROGRAM [ARGS...]]...
 //
-// Both run in DIRECTORY.  Needs DISPLAY and a window manager.
+// All run in DIRECTORY.  Needs DISPLAY and a window manager.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
@@ -123,17 +124,42 @@ T Median(std::vector<T> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The commands between "--" separators, each ended by a null pointer.
+std::vector<std::vector<char*>> SplitCommands(int argc, char* argv[]) {
+  std::vector<std::vector<char*>> commands(1);
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) {
+      commands.emplace_back();
+    } else {
+      commands.back().push_back(argv[i]);
+    }
+  }
+  for (auto& command : commands) command.push_back(nullptr);
+  return commands;
+}
+
+struct Series {
+  std::vector<double> times;
+  std::vector<long> peaks;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc < 6 || std::strcmp(argv[4], "--") != 0) {
-    std::fprintf(stderr, "usage: %s RUNS DIRECTORY FLOOR -- PROGRAM [ARGS...]\n", argv[0]);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s RUNS DIRECTORY PROGRAM [ARGS...] [-- PROGRAM [ARGS...]]...\n",
+                 argv[0]);
     return 2;
   }
   const int runs = std::atoi(argv[1]);
   const std::string directory = argv[2];
-  char* floor_argv[] = {argv[3], nullptr};
-  char** program_argv = argv + 5;
+  std::vector<std::vector<char*>> commands = SplitCommands(argc - 3, argv + 3);
+  for (const auto& command : commands) {
+    if (command.size() < 2) {
+      std::fprintf(stderr, "%s: an empty command\n", argv[0]);
+      return 2;
+    }
+  }
 
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
@@ -142,28 +168,38 @@ int main(int argc, char* argv[]) {
   }
   XSetErrorHandler(IgnoreErrors);
 
-  // One run of each first, unmeasured, so that both start from a warm cache.
-  RunOnce(display, directory, floor_argv);
-  RunOnce(display, directory, program_argv);
+  // One run of each first, unmeasured, so that all start from a warm cache.
+  for (auto& command : commands) RunOnce(display, directory, command.data());
 
-  std::vector<double> floor_times, program_times;
-  std::vector<long> floor_peaks, program_peaks;
+  std::vector<Series> series(commands.size());
   for (int i = 0; i < runs; ++i) {
-    const Sample floor = RunOnce(display, directory, floor_argv);
-    const Sample program = RunOnce(display, directory, program_argv);
-    floor_times.push_back(floor.seconds);
-    floor_peaks.push_back(floor.peak_kb);
-    program_times.push_back(program.seconds);
-    program_peaks.push_back(program.peak_kb);
-    std::printf("run %2d  floor %7.2f ms %6ld kB   program %7.2f ms %6ld kB\n", i + 1,
-                floor.seconds * 1e3, floor.peak_kb, program.seconds * 1e3, program.peak_kb);
+    std::printf("run %2d", i + 1);
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+      const Sample sample = RunOnce(display, directory, commands[c].data());
+      series[c].times.push_back(sample.seconds);
+      series[c].peaks.push_back(sample.peak_kb);
+      std::printf("  #%zu %7.2f ms %6ld kB", c + 1, sample.seconds * 1e3, sample.peak_kb);
+    }
+    std::printf("\n");
   }
-  const double floor_time = Median(floor_times), program_time = Median(program_times);
-  const double floor_peak = Median(floor_peaks), program_peak = Median(program_peaks);
-  std::printf("median  floor %7.2f ms %6.0f kB   program %7.2f ms %6.0f kB\n", floor_time * 1e3,
-              floor_peak, program_time * 1e3, program_peak);
-  std::printf("ratio program/floor: time %.3f (goal 1.10), peak memory %.3f (goal 1.05)\n",
-              program_time / floor_time, program_peak / floor_peak);
+  std::vector<double> times, peaks;
+  for (const Series& one : series) {
+    times.push_back(Median(one.times));
+    peaks.push_back(Median(one.peaks));
+  }
+  for (std::size_t c = 0; c < commands.size(); ++c) {
+    std::printf("#%zu median %7.2f ms %6.0f kB", c + 1, times[c] * 1e3, peaks[c]);
+    for (std::size_t reference = 0; reference < std::min<std::size_t>(c, 2); ++reference) {
+      std::printf("   to #%zu: time %.3f, memory %.3f", reference + 1, times[c] / times[reference],
+                  peaks[c] / peaks[reference]);
+    }
+    std::printf("   ");
+    for (char* const* word = commands[c].data(); *word != nullptr; ++word) {
+      const char* slash = word == commands[c].data() ? std::strrchr(*word, '/') : nullptr;
+      std::printf(" %s", slash != nullptr ? slash + 1 : *word);
+    }
+    std::printf("\n");
+  }
   XCloseDisplay(display);
   return 0;
 }

@@ -28,3 +28,6 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 # Short bounded runs of the fuzz targets (ten seconds each, side by side) in
 # the clang build build-fuzz; `bash scripts/fuzz.sh 3600` is the long run.
 bash scripts/fuzz.sh 10
+
+# Both Debian packages, checked with lintian (about ten seconds).
+bash packaging/lintian_check.sh build-deb
