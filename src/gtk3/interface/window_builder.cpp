@@ -14,14 +14,16 @@ constexpr char kLayoutFont[] = "Sans 10px";
 // nodes that draw text.  The About window shows a larger text, like the GTK 2
 // one in the toolkit's usual Sans 10, at the largest size its 16-pixel lines
 // hold whole.  A frame's content starts 2 pixels in and 13 down, as in GTK 2,
-// rather than 1 and 14.
+// rather than 1 and 14.  Check marks drawn by GTK itself spare the start-up
+// the loading of the theme's images and the image library.
 constexpr char kLayoutCss[] =
     "label, entry, cellview { font-family: Sans; font-size: 10px; }\n"
     "#AboutWnd label { font-size: 12.5px; }\n"
     "entry { min-height: 0; padding-left: 3px; padding-right: 3px; }\n"
     "button { min-height: 0; padding: 0 4px; }\n"
     "checkbutton, radiobutton { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
-    "frame > border { margin-top: -1px; padding: 0 1px 1px; }\n";
+    "frame > border { margin-top: -1px; padding: 0 1px 1px; }\n"
+    "check, radio { -gtk-icon-source: builtin; }\n";
 
 void ApplyLayoutStyle() {
   static bool applied = false;
