@@ -8,11 +8,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "fake_widgets.h"
+#include "files.h"
 #include "fuzz_support.h"
 #include "settings_file.h"
 #include "transfer.h"
@@ -39,31 +38,18 @@ const std::string& SettingsPath() {
   return path;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  FUZZ_CHECK(out.good());
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string& path = SettingsPath();
   const std::string original(reinterpret_cast<const char*>(data), size);
-  WriteFile(path, original);
+  FUZZ_CHECK(testkit::WriteFile(path, original));
 
-  settings_testing::FakeWidgets widgets;
+  testkit::FakeWidgets widgets;
   settings::LoadSettingsFile(path, widgets);
 
   const settings::SaveStatus first = settings::SaveSettingsFile(path, widgets);
-  const std::string saved = ReadFile(path);
+  const std::string saved = testkit::ReadFile(path).value_or("");
   const bool keepable =
       size <= settings::kMaxTextLength && original.find('\0') == std::string::npos;
   if (!keepable) FUZZ_CHECK(!first.saved);
@@ -91,6 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // back): only the end result has to fit.
   const settings::SaveStatus second = settings::SaveSettingsFile(path, widgets);
   FUZZ_CHECK(second.saved);
-  FUZZ_CHECK(ReadFile(path) == saved);
+  FUZZ_CHECK(testkit::ReadFile(path) == saved);
   return 0;
 }

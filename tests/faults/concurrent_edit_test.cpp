@@ -18,15 +18,16 @@
 #include <string>
 #include <thread>
 
+#include "child.h"
 #include "fake_widgets.h"
-#include "fault_support.h"
+#include "files.h"
 #include "key_table.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using settings_testing::kChangedValues;
-using settings_testing::kTypicalValues;
+using testkit::kChangedValues;
+using testkit::kTypicalValues;
 
 constexpr char kTitle[] = "Voxtrel Kandri PSX GPU configuration...";
 // btnSave's centre inside fixed1, whose window starts at the window's border.
@@ -123,11 +124,11 @@ TEST(ConcurrentEdit, OkKeepsTheOtherProgramsTextAndReplacesOnlyTheThirtyValues) 
   ASSERT_NE(display, nullptr);
   XSetErrorHandler(IgnoreErrors);
 
-  const faults::ScratchDirectory scratch;
+  const testkit::ScratchDirectory scratch;
   const std::string directory = scratch.path() + "/run";
   const std::string path = directory + "/" + settings::kSettingsFileName;
   ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
-  ASSERT_TRUE(faults::WriteBytes(path, HostText(kTypicalValues, 10, false)));
+  ASSERT_TRUE(testkit::WriteFile(path, HostText(kTypicalValues, 10, false)));
 
   Program program(directory, scratch.path() + "/output.txt");
   Window window = None;
@@ -141,7 +142,7 @@ TEST(ConcurrentEdit, OkKeepsTheOtherProgramsTextAndReplacesOnlyTheThirtyValues) 
   // and other numbers in the thirty entries, which OK overwrites with what
   // the window shows.
   const std::string rewritten = HostText(kChangedValues, 17, true);
-  ASSERT_TRUE(faults::WriteBytes(path, rewritten));
+  ASSERT_TRUE(testkit::WriteFile(path, rewritten));
 
   int x = 0, y = 0;
   Window child;
@@ -158,10 +159,10 @@ TEST(ConcurrentEdit, OkKeepsTheOtherProgramsTextAndReplacesOnlyTheThirtyValues) 
   XCloseDisplay(display);
 
   ASSERT_EQ(program.Ended(), std::optional<int>(0))
-      << faults::ReadBytes(scratch.path() + "/output.txt").value_or("");
-  EXPECT_EQ(faults::ReadBytes(path), HostText(kTypicalValues, 17, true));
-  EXPECT_EQ(faults::Entries(directory), std::vector<std::string>{settings::kSettingsFileName});
-  EXPECT_EQ(faults::ReadBytes(scratch.path() + "/output.txt"), "")
+      << testkit::ReadFile(scratch.path() + "/output.txt").value_or("");
+  EXPECT_EQ(testkit::ReadFile(path), HostText(kTypicalValues, 17, true));
+  EXPECT_EQ(testkit::Entries(directory), std::vector<std::string>{settings::kSettingsFileName});
+  EXPECT_EQ(testkit::ReadFile(scratch.path() + "/output.txt"), "")
       << "the program printed warnings";
 }
 

@@ -17,21 +17,22 @@
 #include <random>
 #include <thread>
 
+#include "child.h"
 #include "fake_widgets.h"
-#include "fault_support.h"
+#include "files.h"
 #include "settings_file.h"
 #include "transfer.h"
 
 namespace {
 
-using faults::Entries;
-using faults::ReadBytes;
-using faults::RunInChild;
-using faults::WriteBytes;
-using settings_testing::EntriesText;
-using settings_testing::kChangedValues;
-using settings_testing::kTypicalValues;
-using settings_testing::WidgetsShowing;
+using testkit::Entries;
+using testkit::EntriesText;
+using testkit::kChangedValues;
+using testkit::kTypicalValues;
+using testkit::ReadFile;
+using testkit::RunInChild;
+using testkit::WidgetsShowing;
+using testkit::WriteFile;
 
 const std::string kOld = EntriesText(kTypicalValues);
 const std::string kNew = EntriesText(kChangedValues);
@@ -51,16 +52,16 @@ enum Outcome {
 TEST(DiskFull, SaveFailsAndLeavesTheFileAndDirectoryAsTheyWere) {
   // A 64 KiB memory file system in a mount namespace of the child's own, so
   // nothing outside the test sees it.
-  const faults::ScratchDirectory scratch;
+  const testkit::ScratchDirectory scratch;
   const std::string mount_point = scratch.path();
   const std::string path = mount_point + "/" + kFileName;
   const int outcome = RunInChild([&]() -> int {
-    if (::unshare(CLONE_NEWNS) != 0) return faults::kCannotSetUp;
+    if (::unshare(CLONE_NEWNS) != 0) return testkit::kCannotSetUp;
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      return faults::kCannotSetUp;
+      return testkit::kCannotSetUp;
     if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=64k") != 0)
-      return faults::kCannotSetUp;
-    if (!WriteBytes(path, kOld)) return kSetupFailed;
+      return testkit::kCannotSetUp;
+    if (!WriteFile(path, kOld)) return kSetupFailed;
     // Fill every block that is left.
     FILE* filler = std::fopen((mount_point + "/filler").c_str(), "wb");
     if (filler == nullptr) return kSetupFailed;
@@ -73,34 +74,34 @@ TEST(DiskFull, SaveFailsAndLeavesTheFileAndDirectoryAsTheyWere) {
     const settings::SaveStatus full =
         settings::SaveSettingsFile(path, WidgetsShowing(kChangedValues));
     if (full.saved) return kSavedAnyway;
-    if (ReadBytes(path) != kOld) return kFileChanged;
+    if (ReadFile(path) != kOld) return kFileChanged;
     if (Entries(mount_point) != std::vector<std::string>{"filler", kFileName}) return kStrayFiles;
 
     // Once there is room again, the same save goes through.
     std::remove((mount_point + "/filler").c_str());
     if (!settings::SaveSettingsFile(path, WidgetsShowing(kChangedValues)).saved) return kNotSaved;
-    if (ReadBytes(path) != kNew) return kWrongContents;
+    if (ReadFile(path) != kNew) return kWrongContents;
     return kAsExpected;
   });
-  if (outcome == faults::kCannotSetUp) GTEST_SKIP() << "cannot mount a small tmpfs here";
+  if (outcome == testkit::kCannotSetUp) GTEST_SKIP() << "cannot mount a small tmpfs here";
   EXPECT_EQ(outcome, kAsExpected);
 }
 
 TEST(FileSizeLimit, SaveFailsAndLeavesTheFileAsItWas) {
   // A limit below the new file's size: the write of the temporary file fails
   // half way, as on a disk that fills up while it is written.
-  const faults::ScratchDirectory scratch;
+  const testkit::ScratchDirectory scratch;
   const std::string path = scratch.path() + "/" + kFileName;
-  ASSERT_TRUE(WriteBytes(path, kOld));
+  ASSERT_TRUE(WriteFile(path, kOld));
   const int outcome = RunInChild([&]() -> int {
     const rlimit limit{100, 100};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return faults::kCannotSetUp;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return testkit::kCannotSetUp;
     const settings::SaveStatus status =
         settings::SaveSettingsFile(path, WidgetsShowing(kChangedValues));
     return status.saved ? kSavedAnyway : kAsExpected;
   });
   EXPECT_EQ(outcome, kAsExpected);
-  EXPECT_EQ(ReadBytes(path), kOld);
+  EXPECT_EQ(ReadFile(path), kOld);
   EXPECT_EQ(Entries(scratch.path()), std::vector<std::string>{kFileName});
 }
 
@@ -115,11 +116,11 @@ class ClosedDirectory : public ::testing::TestWithParam<ClosedDirectoryCase> {};
 
 TEST_P(ClosedDirectory, RewritesAWritableFileInPlaceAndRefusesAReadOnlyOne) {
   const ClosedDirectoryCase& row = GetParam();
-  const faults::ScratchDirectory scratch;
+  const testkit::ScratchDirectory scratch;
   const std::string directory = scratch.path() + "/run";
   const std::string path = directory + "/" + kFileName;
   ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
-  ASSERT_TRUE(WriteBytes(path, kOld));
+  ASSERT_TRUE(WriteFile(path, kOld));
   // Root passes every permission check, so the save runs as nobody, who owns
   // the file but not the directory.
   const bool as_root = ::geteuid() == 0;
@@ -134,15 +135,15 @@ TEST_P(ClosedDirectory, RewritesAWritableFileInPlaceAndRefusesAReadOnlyOne) {
   const int outcome = RunInChild([&]() -> int {
     if (as_root &&
         (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-      return faults::kCannotSetUp;
+      return testkit::kCannotSetUp;
     const settings::SaveStatus status =
         settings::SaveSettingsFile(path, WidgetsShowing(kChangedValues));
     if (status.saved != row.saved) return row.saved ? kNotSaved : kSavedAnyway;
     return kAsExpected;
   });
-  if (outcome == faults::kCannotSetUp) GTEST_SKIP() << "cannot drop privileges here";
+  if (outcome == testkit::kCannotSetUp) GTEST_SKIP() << "cannot drop privileges here";
   EXPECT_EQ(outcome, kAsExpected);
-  EXPECT_EQ(ReadBytes(path), row.saved ? kNew : kOld);
+  EXPECT_EQ(ReadFile(path), row.saved ? kNew : kOld);
   EXPECT_EQ(Entries(directory), std::vector<std::string>{kFileName});
 }
 
@@ -200,9 +201,9 @@ class KilledDuringSave : public ::testing::TestWithParam<settings::TemporaryFile
 // A kill between naming the new file and the rename leaves it behind; the
 // next save removes it, so that no more than the last kill's one remains.
 TEST_P(KilledDuringSave, FileIsAlwaysTheOldOrTheNewVersionAndNoLitterStays) {
-  const faults::ScratchDirectory scratch;
+  const testkit::ScratchDirectory scratch;
   const std::string path = scratch.path() + "/" + kFileName;
-  ASSERT_TRUE(WriteBytes(path, kOld));
+  ASSERT_TRUE(WriteFile(path, kOld));
   const unsigned seed = std::random_device{}();
   std::mt19937 random(seed);
   const int wanted = KillCount(150);
@@ -211,7 +212,7 @@ TEST_P(KilledDuringSave, FileIsAlwaysTheOldOrTheNewVersionAndNoLitterStays) {
   int kills = 0, old_version = 0, new_version = 0, left_for_a_while = 0, most_at_once = 0;
   for (; kills < wanted && std::chrono::steady_clock::now() < deadline; ++kills) {
     ASSERT_EQ(KillWhileSaving(path, GetParam(), SIGKILL, random), -SIGKILL);
-    const std::optional<std::string> now = ReadBytes(path);
+    const std::optional<std::string> now = ReadFile(path);
     ASSERT_TRUE(now == kOld || now == kNew)
         << "after kill " << kills + 1 << " (seed " << seed << ") the file holds:\n"
         << now.value_or("<no file>");
@@ -242,12 +243,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, KilledDuringSave,
 // the file to its length: a kill in between leaves the new text followed by
 // the end of the longer old one, in which every setting still reads as new.
 TEST(KilledDuringInPlaceRewrite, FileIsTheOldTheNewOrTheNewWithTheOldEnd) {
-  const faults::ScratchDirectory scratch;
+  const testkit::ScratchDirectory scratch;
   const std::string directory = scratch.path() + "/run";
   const std::string path = directory + "/" + kFileName;
   const std::string longer = kOld + "# a comment that only the longer text has\n";
   ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
-  ASSERT_TRUE(WriteBytes(path, longer));
+  ASSERT_TRUE(WriteFile(path, longer));
   const bool as_root = ::geteuid() == 0;
   constexpr uid_t kNobody = 65534;
   if (as_root) {
@@ -268,17 +269,17 @@ TEST(KilledDuringInPlaceRewrite, FileIsTheOldTheNewOrTheNewWithTheOldEnd) {
     if (pid == 0) {
       if (as_root &&
           (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-        _exit(faults::kCannotSetUp);
+        _exit(testkit::kCannotSetUp);
       for (unsigned i = 1;; ++i) (void)settings::WriteSettingsFile(path, i & 1 ? kNew : longer);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == faults::kCannotSetUp)
+    if (WIFEXITED(status) && WEXITSTATUS(status) == testkit::kCannotSetUp)
       GTEST_SKIP() << "cannot drop privileges here";
 
-    const std::string now = ReadBytes(path).value_or("<no file>");
+    const std::string now = ReadFile(path).value_or("<no file>");
     if (now == longer) {
       ++old_version;
     } else if (now == kNew) {
@@ -310,16 +311,16 @@ class SignalledDuringSave : public ::testing::TestWithParam<SignalCase> {};
 // takes effect right after the rename: it never leaves a file behind.
 TEST_P(SignalledDuringSave, EndsTheProgramAndLeavesNoFileBehind) {
   const SignalCase& c = GetParam();
-  const faults::ScratchDirectory scratch;
+  const testkit::ScratchDirectory scratch;
   const std::string path = scratch.path() + "/" + kFileName;
-  ASSERT_TRUE(WriteBytes(path, kOld));
+  ASSERT_TRUE(WriteFile(path, kOld));
   const unsigned seed = std::random_device{}();
   std::mt19937 random(seed);
   const int wanted = KillCount(60);
   int sent = 0, stray = 0;
   for (; sent < wanted; ++sent) {
     ASSERT_EQ(KillWhileSaving(path, c.how, c.signal, random), -c.signal);
-    const std::optional<std::string> now = ReadBytes(path);
+    const std::optional<std::string> now = ReadFile(path);
     ASSERT_TRUE(now == kOld || now == kNew) << "seed " << seed;
     stray += StrayFiles(scratch.path());
   }

@@ -25,6 +25,11 @@
 #include "transfer.h"
 #include "window_cases.h"
 
+namespace windows {
+// Names the rows in the tests' parameters.
+void PrintTo(const WidgetRow* row, std::ostream* out) { *out << row->name; }
+}  // namespace windows
+
 namespace {
 
 namespace fs = std::filesystem;
