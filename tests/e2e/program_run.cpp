@@ -1,42 +1,17 @@
 #include "program_run.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 namespace e2e {
 namespace {
-
-void RemoveTree(const std::string& path) {
-  struct stat status;
-  if (::lstat(path.c_str(), &status) != 0) return;
-  if (S_ISDIR(status.st_mode)) {
-    // A test may leave a directory closed to writing; open it up to empty it.
-    ::chmod(path.c_str(), 0700);
-    if (DIR* dir = ::opendir(path.c_str())) {
-      std::vector<std::string> names;
-      while (dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-      }
-      ::closedir(dir);
-      for (const std::string& name : names) RemoveTree(path + "/" + name);
-    }
-    ::rmdir(path.c_str());
-  } else {
-    ::unlink(path.c_str());
-  }
-}
 
 std::string DescribeWindows(XSession& x, const std::vector<Window>& windows) {
   std::string text;
@@ -48,58 +23,15 @@ std::string DescribeWindows(XSession& x, const std::vector<Window>& windows) {
 
 }  // namespace
 
-std::string FixturePath(const std::string& name) {
-  return std::string(CFG_E2E_FIXTURE_DIR) + "/" + name;
-}
+std::string ReadFixture(const std::string& name) { return testkit::Fixture("e2e/" + name); }
 
-std::string ReadFixture(const std::string& name) {
-  std::optional<std::string> bytes = ReadFileBytes(FixturePath(name));
-  if (!bytes) throw std::runtime_error("missing fixture " + FixturePath(name));
-  return *bytes;
-}
-
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out.flush()) throw std::runtime_error("cannot write " + path);
-}
-
-Workspace::Workspace() {
-  std::string pattern = "/tmp/cfg-e2e-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
-  }
-  base_ = pattern;
-  // Open to other users, for the runs under an unprivileged user.
-  ::chmod(base_.c_str(), 0755);
-  run_dir_ = base_ + "/run";
+Workspace::Workspace() : run_dir_(scratch_.File("run")) {
   if (::mkdir(run_dir_.c_str(), 0755) != 0) {
     throw std::runtime_error("mkdir " + run_dir_ + ": " + std::strerror(errno));
   }
 }
 
-Workspace::~Workspace() { RemoveTree(base_); }
-
-std::vector<std::string> Workspace::Entries() const {
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir(run_dir_.c_str())) {
-    while (dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> Workspace::Entries() const { return testkit::Entries(run_dir_); }
 
 namespace {
 SpawnOptions OptionsFor(const Workspace& workspace, std::vector<std::string> arguments,
@@ -140,11 +72,11 @@ ProgramRun::ProgramRun(const Workspace& workspace, std::vector<std::string> argu
 }
 
 std::string ProgramRun::Stderr() const {
-  return ReadFileBytes(workspace_.stderr_path()).value_or("");
+  return testkit::ReadFile(workspace_.stderr_path()).value_or("");
 }
 
 std::string ProgramRun::Stdout() const {
-  return ReadFileBytes(workspace_.stdout_path()).value_or("");
+  return testkit::ReadFile(workspace_.stdout_path()).value_or("");
 }
 
 bool PollUntil(ChildProcess& child, const std::function<bool()>& condition,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "files.h"
 #include "x_session.h"
 
 namespace e2e {
@@ -27,34 +28,31 @@ inline constexpr char kSettingsFileName[] = "gpuVoxtrelKandri.cfg";
 inline constexpr char kCfgTitle[] = "Voxtrel Kandri PSX GPU configuration...";
 inline constexpr char kAboutTitle[] = "About Voxtrel Kandri PSX GPU...";
 
-std::string FixturePath(const std::string& name);
+// A fixture file of tests/fixtures/e2e.
 std::string ReadFixture(const std::string& name);
-std::optional<std::string> ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 // A scratch directory for one run: the program works in run/, its output
 // goes to files beside that directory, and everything is removed at the end.
 class Workspace {
  public:
   Workspace();
-  ~Workspace();
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
 
   const std::string& run_dir() const { return run_dir_; }
   std::string settings_path() const { return run_dir_ + "/" + kSettingsFileName; }
-  std::string stdout_path() const { return base_ + "/stdout.txt"; }
-  std::string stderr_path() const { return base_ + "/stderr.txt"; }
+  std::string stdout_path() const { return scratch_.File("stdout.txt"); }
+  std::string stderr_path() const { return scratch_.File("stderr.txt"); }
   // Where a run as another user finds its copy of the program.
-  std::string program_copy_path() const { return base_ + "/cfgVoxtrelKandri"; }
+  std::string program_copy_path() const { return scratch_.File("cfgVoxtrelKandri"); }
 
-  void PutSettings(const std::string& bytes) const { WriteFileBytes(settings_path(), bytes); }
-  std::optional<std::string> Settings() const { return ReadFileBytes(settings_path()); }
+  void PutSettings(const std::string& bytes) const { testkit::PutFile(settings_path(), bytes); }
+  std::optional<std::string> Settings() const { return testkit::ReadFile(settings_path()); }
   // The names in run/, sorted.
   std::vector<std::string> Entries() const;
 
  private:
-  std::string base_;
+  testkit::ScratchDirectory scratch_{"cfg-e2e"};
   std::string run_dir_;
 };
 

@@ -15,12 +15,12 @@ namespace {
 // "# my settings\nCfgFixes\nResX = 1024\n": "CfgFixes" has no "=" of its
 // own, so by the key rule it takes ResX's 1024.  The settings tests save the
 // same change from the same file.
-constexpr char kFixture[] = "../settings/key_without_equals_takes_width";
+constexpr char kFixture[] = "settings/key_without_equals_takes_width";
 
 TEST(ReadBack, EverySavedValueReadsBackByTheKeyRule) {
   XSession x;
   Workspace workspace;
-  workspace.PutSettings(ReadFixture(std::string(kFixture) + ".cfg"));
+  workspace.PutSettings(testkit::Fixture(std::string(kFixture) + ".cfg"));
   ProgramRun run(workspace, {"CFG"});
   CfgDriver window(x, run);
   window.Retype("edtXSize", "800");
@@ -30,7 +30,7 @@ TEST(ReadBack, EverySavedValueReadsBackByTheKeyRule) {
 
   const std::optional<std::string> saved = workspace.Settings();
   ASSERT_TRUE(saved);
-  EXPECT_EQ(*saved, ReadFixture(std::string(kFixture) + ".saved.cfg"));
+  EXPECT_EQ(*saved, testkit::Fixture(std::string(kFixture) + ".saved.cfg"));
   for (const settings::SettingRow& row : settings::kSettings) {
     const std::string_view key = row.key;
     int32_t shown = row.default_value;

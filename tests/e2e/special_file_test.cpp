@@ -76,7 +76,7 @@ TEST_P(SpecialFile, OkReportsAndLeavesTheNodeAlone) {
   EXPECT_EQ(x.TransientFor(dialog), std::optional<Window>(window.client()))
       << "the message does not belong to the configuration window";
   EXPECT_EQ(TypeAt(workspace.settings_path()), type);
-  const std::string said = ReadFileBytes(dialog_log).value_or("");
+  const std::string said = testkit::ReadFile(dialog_log).value_or("");
   EXPECT_NE(said.find("is not a regular file"), std::string::npos) << "the message says: " << said;
   PressKeysIn(x, run, dialog, {XK_Return});
   WaitForWindowGone(x, run, dialog);
