@@ -8,5 +8,5 @@ cd "$(dirname "$0")/.."
 cmake --build build --target window_dump_tests_gtk2
 source scripts/xsession.sh
 [[ -n "${DISPLAY:-}" ]] || start_x_session
-CFG_UPDATE_WINDOW_DUMPS=1 build/tests/window_dump/window_dump_tests_gtk2
+CFG_UPDATE_WINDOW_DUMPS=1 build/tests/gtk_testing/window_dump_tests_gtk2
 git --no-pager diff --stat -- tests/fixtures/window

@@ -22,14 +22,15 @@
 #include "cfg_window_table.h"
 #include "files.h"
 #include "gtk3_test_support.h"
+#include "gtk_testing.h"
 #include "settings_widgets.h"
 #include "window_cases.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using gtk3_test::Registered;
-using gtk3_test::RunPendingEvents;
+using gtk_testing::Registered;
+using gtk_testing::RunPendingEvents;
 
 constexpr char kSettingsFile[] = "gpuVoxtrelKandri.cfg";
 
@@ -145,7 +146,7 @@ class Gtk3WindowTest : public ::testing::Test {
     dir_ = dir_template;
     old_dir_ = fs::current_path();
     fs::current_path(dir_);
-    log_messages_ = gtk3_test::LogMessageCount();
+    log_messages_ = gtk_testing::LogMessageCount();
     window_ = create_CfgWnd();
     CfgWindow = window_;
   }
@@ -155,7 +156,7 @@ class Gtk3WindowTest : public ::testing::Test {
     if (window_ != nullptr) DestroyQuietly();
     fs::current_path(old_dir_);
     fs::remove_all(dir_);
-    EXPECT_EQ(gtk3_test::LogMessageCount(), log_messages_) << "messages were logged";
+    EXPECT_EQ(gtk_testing::LogMessageCount(), log_messages_) << "messages were logged";
   }
 
   // Without its handler, so that tearing the window down does not end the test.
@@ -170,7 +171,7 @@ class Gtk3WindowTest : public ::testing::Test {
   GtkWidget* widget(const char* name) const { return Registered(window_, name); }
   std::string state(const char* name) const { return StateOf(window_, name); }
   std::string saved_file() const { return ReadFile(dir_ / kSettingsFile); }
-  void Show() { ASSERT_TRUE(gtk3_test::ShowAndWait(window_, windows::kCfgWindow)); }
+  void Show() { ASSERT_TRUE(gtk_testing::ShowAndWait(window_)); }
 
   fs::path dir_;
   fs::path old_dir_;
@@ -353,7 +354,7 @@ TEST_F(Gtk3WindowTest, TabFromAListGoesToTheNextWidget) {
 class Gtk3Window : public testkit::WindowUnderTest {
  public:
   Gtk3Window()
-      : log_messages_(gtk3_test::LogMessageCount()), window_(create_CfgWnd()), widgets_(window_) {
+      : log_messages_(gtk_testing::LogMessageCount()), window_(create_CfgWnd()), widgets_(window_) {
     CfgWindow = window_;
   }
   ~Gtk3Window() override {
@@ -362,7 +363,7 @@ class Gtk3Window : public testkit::WindowUnderTest {
                                          nullptr);
     gtk_widget_destroy(window_);
     RunPendingEvents();
-    EXPECT_EQ(gtk3_test::LogMessageCount(), log_messages_) << "messages were logged";
+    EXPECT_EQ(gtk_testing::LogMessageCount(), log_messages_) << "messages were logged";
   }
 
   void Load() override { LoadConfig(); }
@@ -578,7 +579,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open the display '%s'\n", g_getenv("DISPLAY"));
     return 1;
   }
-  gtk3_test::CountLogMessages();
-  gtk3_test::KeepFocusElsewhere();
+  gtk_testing::CountLogMessages();
+  gtk_testing::KeepFocusElsewhere();
   return RUN_ALL_TESTS();
 }

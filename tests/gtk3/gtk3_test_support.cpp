@@ -1,28 +1,13 @@
 #include "gtk3_test_support.h"
 
+#include "gtk_testing.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace gtk3_test {
 
 namespace {
-
-int log_messages = 0;
-
-GLogWriterOutput CountAndWrite(GLogLevelFlags level, const GLogField* fields, gsize count,
-                               gpointer data) {
-  if ((level & G_LOG_LEVEL_DEBUG) == 0) ++log_messages;
-  return g_log_writer_default(level, fields, count, data);
-}
-
-gboolean RefuseFocus(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
-  GObject* object = G_OBJECT(g_value_get_object(&values[0]));
-  if (GTK_IS_WINDOW(object)) {
-    gtk_window_set_accept_focus(GTK_WINDOW(object), FALSE);
-    gtk_window_set_focus_on_map(GTK_WINDOW(object), FALSE);
-  }
-  return TRUE;
-}
 
 std::string Describe(const char* name, const std::string& fault) {
   return std::string(name) + ": " + fault;
@@ -88,8 +73,8 @@ void CheckListItems(GtkWidget* combo, const windows::WidgetRow& row,
 
 void CheckPlacedWidget(GtkWidget* window, const windows::WidgetRow& row,
                        std::vector<std::string>& faults) {
-  GtkWidget* widget = Registered(window, row.name);
-  GtkWidget* area = Registered(window, row.parent);
+  GtkWidget* widget = gtk_testing::Registered(window, row.name);
+  GtkWidget* area = gtk_testing::Registered(window, row.parent);
   if (widget == nullptr || area == nullptr) {
     faults.push_back(Describe(row.name, "not registered, or its fixed area is not"));
     return;
@@ -120,8 +105,8 @@ constexpr int kFrameAreaWidthLoss = 4, kFrameAreaHeightLoss = 15;
 
 void CheckFrameArea(GtkWidget* window, const windows::WidgetRow& row,
                     std::vector<std::string>& faults) {
-  GtkWidget* area = Registered(window, row.name);
-  GtkWidget* frame = Registered(window, row.parent);
+  GtkWidget* area = gtk_testing::Registered(window, row.name);
+  GtkWidget* frame = gtk_testing::Registered(window, row.parent);
   if (area == nullptr || !GTK_IS_FRAME(frame)) return;
   int x = -1, y = -1;
   gtk_widget_translate_coordinates(area, frame, 0, 0, &x, &y);
@@ -137,28 +122,6 @@ void CheckFrameArea(GtkWidget* window, const windows::WidgetRow& row,
 }
 
 }  // namespace
-
-GtkWidget* Registered(GtkWidget* window, const char* name) {
-  return static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), name));
-}
-
-void RunPendingEvents() {
-  while (gtk_events_pending()) gtk_main_iteration();
-}
-
-bool ShowAndWait(GtkWidget* window, const windows::WindowTable& table) {
-  gtk_widget_show(window);
-  GtkWidget* top_area = Registered(window, table.rows[1].name);
-  for (int i = 0; i < 500; ++i) {
-    RunPendingEvents();
-    if (gtk_widget_get_mapped(window) && gtk_widget_get_allocated_width(top_area) > 1) {
-      RunPendingEvents();
-      return true;
-    }
-    g_usleep(10 * 1000);
-  }
-  return false;
-}
 
 void ExpectedWindowSize(const windows::WindowTable& table, int* width, int* height) {
   const char* top_area = table.rows[1].name;
@@ -190,17 +153,6 @@ std::vector<std::string> LayoutFaults(GtkWidget* window, const windows::WindowTa
                                                        std::to_string(height)));
   }
   return faults;
-}
-
-void CountLogMessages() { g_log_set_writer_func(CountAndWrite, nullptr, nullptr); }
-
-int LogMessageCount() { return log_messages; }
-
-void KeepFocusElsewhere() {
-  // The class must exist before its signals can be looked up.
-  g_type_class_unref(g_type_class_ref(GTK_TYPE_WINDOW));
-  g_signal_add_emission_hook(g_signal_lookup("realize", GTK_TYPE_WIDGET), 0, RefuseFocus, nullptr,
-                             nullptr);
 }
 
 }  // namespace gtk3_test

@@ -17,6 +17,7 @@
 #include "cfg_window.h"
 #include "cfg_window_table.h"
 #include "gtk3_test_support.h"
+#include "gtk_testing.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Themes, LayoutTest, ::testing::ValuesIn(AllCases()),
 // per fault on stdout.
 int CheckWindow(GtkWidget* window, const windows::WindowTable& table, GCallback on_destroy) {
   int faults = 0;
-  if (!gtk3_test::ShowAndWait(window, table)) {
+  if (!gtk_testing::ShowAndWait(window)) {
     std::printf("%s: never shown\n", table.window().name);
     return 1;
   }
@@ -148,7 +149,7 @@ int CheckWindow(GtkWidget* window, const windows::WindowTable& table, GCallback 
   }
   g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(on_destroy), nullptr);
   gtk_widget_destroy(window);
-  gtk3_test::RunPendingEvents();
+  gtk_testing::RunPendingEvents();
   return faults;
 }
 
@@ -157,7 +158,7 @@ int RunProbe(int argc, char** argv) {
     std::printf("cannot open the display\n");
     return 1;
   }
-  gtk3_test::KeepFocusElsewhere();
+  gtk_testing::KeepFocusElsewhere();
   int faults = CheckWindow(create_CfgWnd(), windows::kCfgWindow, G_CALLBACK(on_CfgWnd_destroy));
   faults += CheckWindow(create_AboutWnd(), windows::kAboutWindow, G_CALLBACK(on_AboutWnd_destroy));
   return faults == 0 ? 0 : 1;

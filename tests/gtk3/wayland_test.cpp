@@ -27,6 +27,7 @@
 #include "cfg_window_handle.h"
 #include "cfg_window_table.h"
 #include "gtk3_test_support.h"
+#include "gtk_testing.h"
 #include "settings_widgets.h"
 
 namespace {
@@ -220,7 +221,7 @@ void Report(const std::string& fault) {
 }
 
 void CheckShownWindow(GtkWidget* window, const windows::WindowTable& table, int scale) {
-  if (!gtk3_test::ShowAndWait(window, table))
+  if (!gtk_testing::ShowAndWait(window))
     return Report(std::string(table.window().name) + ": never shown");
   if (gtk_widget_get_scale_factor(window) != scale) {
     Report(std::string(table.window().name) + ": scale " +
@@ -246,7 +247,7 @@ int RunProbe(int argc, char** argv) {
   CfgWindow = create_CfgWnd();
   LoadConfig();
   CheckShownWindow(CfgWindow, windows::kCfgWindow, scale);
-  GtkWidget* full_screen = gtk3_test::Registered(CfgWindow, "chkFullScreen");
+  GtkWidget* full_screen = gtk_testing::Registered(CfgWindow, "chkFullScreen");
   if (!gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(full_screen))) Report("not loaded");
   gtk_button_clicked(GTK_BUTTON(full_screen));
   const settings::SaveStatus status = SaveConfig();

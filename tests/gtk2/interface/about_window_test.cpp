@@ -8,6 +8,7 @@
 
 #include "about_window.h"
 #include "about_window_table.h"
+#include "gtk_testing.h"
 
 namespace {
 
@@ -21,56 +22,39 @@ std::vector<const windows::WidgetRow*> Children() {
   return rows;
 }
 
-GtkWidget* registered(GtkWidget* window, const char* name) {
-  return static_cast<GtkWidget*>(gtk_object_get_data(GTK_OBJECT(window), name));
-}
-
 // Without its handlers, so that tearing the window down does not end the test.
-void destroy_quietly(GtkWidget* window) {
+void DestroyQuietly(GtkWidget* window) {
   g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(on_AboutWnd_destroy),
                                        nullptr);
   gtk_widget_destroy(window);
-}
-
-void run_pending_events() {
-  while (gtk_events_pending()) gtk_main_iteration();
 }
 
 class AboutWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { window_ = create_AboutWnd(); }
   void TearDown() override {
-    if (window_ != nullptr) destroy_quietly(window_);
-    run_pending_events();
+    if (window_ != nullptr) DestroyQuietly(window_);
+    gtk_testing::RunPendingEvents();
   }
 
-  // Shows the window and waits until the window manager has mapped it and
-  // the toolkit has laid it out.
-  void show_and_wait() {
-    gtk_widget_show(window_);
-    GtkWidget* fixed = registered(window_, "fixed8");
-    for (int i = 0; i < 500; ++i) {
-      run_pending_events();
-      if (GTK_WIDGET_MAPPED(window_) && fixed->allocation.width > 1) return;
-      g_usleep(10 * 1000);
-    }
-    FAIL() << "the About window was never mapped";
+  void ShowAndWait() {
+    ASSERT_TRUE(gtk_testing::ShowAndWait(window_)) << "the window was never mapped";
   }
 
   GtkWidget* window_ = nullptr;
 };
 
 TEST_F(AboutWindowTest, RegistryHoldsEveryWidgetOfTheWindowAndNoOther) {
-  EXPECT_EQ(registered(window_, "AboutWnd"), window_);
+  EXPECT_EQ(gtk_testing::Registered(window_, "AboutWnd"), window_);
 
-  GtkWidget* fixed = registered(window_, "fixed8");
+  GtkWidget* fixed = gtk_testing::Registered(window_, "fixed8");
   ASSERT_NE(fixed, nullptr);
   EXPECT_TRUE(GTK_IS_FIXED(fixed));
   EXPECT_EQ(gtk_bin_get_child(GTK_BIN(window_)), fixed);
 
   for (const windows::WidgetRow* row : Children()) {
     SCOPED_TRACE(row->name);
-    GtkWidget* widget = registered(window_, row->name);
+    GtkWidget* widget = gtk_testing::Registered(window_, row->name);
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->parent, fixed);
     if (std::string(row->name) == "bntAClose")
@@ -82,7 +66,7 @@ TEST_F(AboutWindowTest, RegistryHoldsEveryWidgetOfTheWindowAndNoOther) {
   // Names of the configuration window and near-misses are not found here.
   for (const char* name : {"btnSave", "CfgWnd", "fixed1", "btnAClose", "aboutwnd", ""}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(registered(window_, name), nullptr);
+    EXPECT_EQ(gtk_testing::Registered(window_, name), nullptr);
   }
 }
 
@@ -97,15 +81,16 @@ TEST_F(AboutWindowTest, WindowIsAModalCentredFixedSizeDialog) {
   EXPECT_EQ(position, GTK_WIN_POS_CENTER);
   // Built but left for the caller to show.
   EXPECT_FALSE(GTK_WIDGET_VISIBLE(window_));
-  EXPECT_TRUE(GTK_WIDGET_VISIBLE(registered(window_, "fixed8")));
+  EXPECT_TRUE(GTK_WIDGET_VISIBLE(gtk_testing::Registered(window_, "fixed8")));
 }
 
 TEST_F(AboutWindowTest, ChildrenAreCreatedInTheirOrder) {
   std::vector<GtkWidget*> expected;
   for (const windows::WidgetRow* row : Children())
-    expected.push_back(registered(window_, row->name));
+    expected.push_back(gtk_testing::Registered(window_, row->name));
 
-  GList* children = gtk_container_get_children(GTK_CONTAINER(registered(window_, "fixed8")));
+  GList* children =
+      gtk_container_get_children(GTK_CONTAINER(gtk_testing::Registered(window_, "fixed8")));
   std::vector<GtkWidget*> actual;
   for (GList* item = children; item != nullptr; item = item->next)
     actual.push_back(GTK_WIDGET(item->data));
@@ -114,8 +99,8 @@ TEST_F(AboutWindowTest, ChildrenAreCreatedInTheirOrder) {
 }
 
 TEST_F(AboutWindowTest, WindowTakesTheSizeOfItsContentAndBorder) {
-  show_and_wait();
-  GtkWidget* fixed = registered(window_, "fixed8");
+  ShowAndWait();
+  GtkWidget* fixed = gtk_testing::Registered(window_, "fixed8");
   int x = -1, y = -1;
   ASSERT_TRUE(gtk_widget_translate_coordinates(fixed, window_, 0, 0, &x, &y));
   EXPECT_EQ(x, 12);
@@ -132,28 +117,28 @@ TEST_F(AboutWindowTest, WindowTakesTheSizeOfItsContentAndBorder) {
 TEST_F(AboutWindowTest, RegistryKeepsChildrenAliveUntilTheWindowGoes) {
   std::vector<gpointer> watched;
   watched.push_back(window_);
-  watched.push_back(registered(window_, "fixed8"));
+  watched.push_back(gtk_testing::Registered(window_, "fixed8"));
   for (const windows::WidgetRow* row : Children())
-    watched.push_back(registered(window_, row->name));
+    watched.push_back(gtk_testing::Registered(window_, row->name));
   for (gpointer& object : watched) g_object_add_weak_pointer(G_OBJECT(object), &object);
 
   // Taken out of its container, a label lives on in the registry.
-  GtkWidget* label = registered(window_, "label19");
-  gtk_container_remove(GTK_CONTAINER(registered(window_, "fixed8")), label);
-  EXPECT_TRUE(GTK_IS_LABEL(registered(window_, "label19")));
+  GtkWidget* label = gtk_testing::Registered(window_, "label19");
+  gtk_container_remove(GTK_CONTAINER(gtk_testing::Registered(window_, "fixed8")), label);
+  EXPECT_TRUE(GTK_IS_LABEL(gtk_testing::Registered(window_, "label19")));
 
   // The window holds no reference on itself, so destroying it frees it and
   // with it every reference the registry held.
-  destroy_quietly(window_);
+  DestroyQuietly(window_);
   window_ = nullptr;
-  run_pending_events();
+  gtk_testing::RunPendingEvents();
   for (size_t i = 0; i < watched.size(); ++i) EXPECT_EQ(watched[i], nullptr) << "object " << i;
 }
 
 using AboutWindowDeathTest = AboutWindowTest;
 
 TEST_F(AboutWindowDeathTest, OkEndsTheProcessWithStatusZero) {
-  GtkWidget* button = registered(window_, "bntAClose");
+  GtkWidget* button = gtk_testing::Registered(window_, "bntAClose");
   EXPECT_EXIT(gtk_button_clicked(GTK_BUTTON(button)), ::testing::ExitedWithCode(0), "");
 }
 

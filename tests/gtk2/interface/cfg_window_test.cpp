@@ -21,6 +21,7 @@
 #include "cfg_window_handle.h"
 #include "cfg_window_table.h"
 #include "files.h"
+#include "gtk_testing.h"
 #include "settings_widgets.h"
 #include "transfer.h"
 #include "window_cases.h"
@@ -48,9 +49,9 @@ const char* const kChecks[] = {
     "chkABlend",     "chkOpaque",     "chkMaskBit",  "chkGameFixes", "chkScanlines", "chkBlur",
     "chkExtensions", "chkAntiA",      "chkLinemode", "chkFastMdec",  "chk15bitMdec"};
 
-std::string fix_name(int bit) { return settings::FixButtonName(bit); }
+std::string FixName(int bit) { return settings::FixButtonName(bit); }
 
-std::vector<const windows::WidgetRow*> table_rows(bool placed_only) {
+std::vector<const windows::WidgetRow*> TableRows(bool placed_only) {
   std::vector<const windows::WidgetRow*> rows;
   for (const windows::WidgetRow& row : windows::kCfgWindow) {
     if (!placed_only || row.placed()) rows.push_back(&row);
@@ -58,7 +59,7 @@ std::vector<const windows::WidgetRow*> table_rows(bool placed_only) {
   return rows;
 }
 
-std::vector<const windows::WidgetRow*> list_rows() {
+std::vector<const windows::WidgetRow*> ListRows() {
   std::vector<const windows::WidgetRow*> rows;
   for (const windows::WidgetRow& row : windows::kCfgWindow) {
     if (row.role == windows::Role::kList) rows.push_back(&row);
@@ -66,24 +67,16 @@ std::vector<const windows::WidgetRow*> list_rows() {
   return rows;
 }
 
-std::string row_name(const ::testing::TestParamInfo<const windows::WidgetRow*>& info) {
+std::string RowName(const ::testing::TestParamInfo<const windows::WidgetRow*>& info) {
   return info.param->name;
 }
 
 // ---------------------------------------------------------------------------
 // Helpers.
 
-GtkWidget* registered(GtkWidget* window, const char* name) {
-  return static_cast<GtkWidget*>(gtk_object_get_data(GTK_OBJECT(window), name));
-}
-
-void run_pending_events() {
-  while (gtk_events_pending()) gtk_main_iteration();
-}
-
 // What the user sees in a widget: an entry's or a list's text, or "on"/"off".
-std::string state_of(GtkWidget* window, const char* name) {
-  GtkWidget* widget = registered(window, name);
+std::string StateOf(GtkWidget* window, const char* name) {
+  GtkWidget* widget = gtk_testing::Registered(window, name);
   if (widget == nullptr) return "<no widget " + std::string(name) + ">";
   if (GTK_IS_TOGGLE_BUTTON(widget)) {
     return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget)) ? "on" : "off";
@@ -94,8 +87,8 @@ std::string state_of(GtkWidget* window, const char* name) {
 
 // The user's edit of a widget: a text typed into an entry or a list's entry,
 // or "on"/"off" for a button.
-void set_state(GtkWidget* window, const char* name, const char* state) {
-  GtkWidget* widget = registered(window, name);
+void SetState(GtkWidget* window, const char* name, const char* state) {
+  GtkWidget* widget = gtk_testing::Registered(window, name);
   ASSERT_NE(widget, nullptr) << name;
   if (GTK_IS_TOGGLE_BUTTON(widget)) {
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), std::strcmp(state, "on") == 0);
@@ -105,24 +98,13 @@ void set_state(GtkWidget* window, const char* name, const char* state) {
   gtk_entry_set_text(GTK_ENTRY(widget), state);
 }
 
-std::string read_file(const fs::path& path) { return testkit::ReadFile(path).value_or(""); }
+std::string ReadFile(const fs::path& path) { return testkit::ReadFile(path).value_or(""); }
 
-void write_file(const fs::path& path, const std::string& bytes) {
+void WriteFile(const fs::path& path, const std::string& bytes) {
   ASSERT_TRUE(testkit::WriteFile(path, bytes)) << path;
 }
 
-std::string fixture(const char* name) { return testkit::Fixture(std::string("window/") + name); }
-
-// Windows that the tests map never take the keyboard focus, so that they
-// cannot steal it from a test that types into the program at the same time.
-gboolean keep_focus_elsewhere(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
-  GObject* object = G_OBJECT(g_value_get_object(&values[0]));
-  if (GTK_IS_WINDOW(object)) {
-    gtk_window_set_accept_focus(GTK_WINDOW(object), FALSE);
-    gtk_window_set_focus_on_map(GTK_WINDOW(object), FALSE);
-  }
-  return TRUE;
-}
+std::string Fixture(const char* name) { return testkit::Fixture(std::string("window/") + name); }
 
 // ---------------------------------------------------------------------------
 // Fixture: a window just built, the current directory a fresh temporary one.
@@ -145,30 +127,17 @@ class CfgWindowTest : public ::testing::Test {
     g_signal_handlers_disconnect_by_func(window_, reinterpret_cast<gpointer>(on_CfgWnd_destroy),
                                          nullptr);
     gtk_widget_destroy(window_);
-    run_pending_events();
+    gtk_testing::RunPendingEvents();
     fs::current_path(old_dir_);
     fs::remove_all(dir_);
   }
 
-  GtkWidget* widget(const char* name) const { return registered(window_, name); }
-  std::string state(const char* name) const { return state_of(window_, name); }
-  std::string saved_file() const { return read_file(dir_ / kSettingsFile); }
+  GtkWidget* widget(const char* name) const { return gtk_testing::Registered(window_, name); }
+  std::string state(const char* name) const { return StateOf(window_, name); }
+  std::string SavedFile() const { return ReadFile(dir_ / kSettingsFile); }
 
-  // Shows the window and waits until the X server has mapped it.
-  void show_and_wait() {
-    bool mapped = false;
-    g_signal_connect(window_, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer done) {
-                       *static_cast<bool*>(done) = true;
-                       return FALSE;
-                     }),
-                     &mapped);
-    gtk_widget_show(window_);
-    for (int i = 0; i < 500 && !mapped; ++i) {
-      run_pending_events();
-      if (!mapped) g_usleep(10 * 1000);
-    }
-    run_pending_events();
-    ASSERT_TRUE(mapped) << "the window was never mapped";
+  void ShowAndWait() {
+    ASSERT_TRUE(gtk_testing::ShowAndWait(window_)) << "the window was never mapped";
   }
 
   fs::path dir_;
@@ -207,8 +176,7 @@ TEST_P(RegistryTest, NameGivesTheWidgetInsideItsParent) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWidget, RegistryTest, ::testing::ValuesIn(table_rows(false)),
-                         row_name);
+INSTANTIATE_TEST_SUITE_P(EveryWidget, RegistryTest, ::testing::ValuesIn(TableRows(false)), RowName);
 
 TEST_F(CfgWindowTest, WindowHoldsOnlyFixed1AndIsAModalFixedSizeDialog) {
   GList* children = gtk_container_get_children(GTK_CONTAINER(window_));
@@ -263,7 +231,7 @@ TEST_P(ListTest, ChoosingAnItemPutsItsTextIntoTheEntry) {
   EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(widget(row.entry_name))), row.items.items[last]);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryList, ListTest, ::testing::ValuesIn(list_rows()), row_name);
+INSTANTIATE_TEST_SUITE_P(EveryList, ListTest, ::testing::ValuesIn(ListRows()), RowName);
 
 // ---------------------------------------------------------------------------
 // State as built.
@@ -271,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(EveryList, ListTest, ::testing::ValuesIn(list_rows()), 
 TEST_F(CfgWindowTest, AsBuiltEntriesAreEmptyAndEveryButtonIsOffButLimitManual) {
   for (const char* name : kPlainEntries) EXPECT_EQ(state(name), "") << name;
   for (const char* name : kChecks) EXPECT_EQ(state(name), "off") << name;
-  for (int bit = 0; bit < 18; ++bit) EXPECT_EQ(state(fix_name(bit).c_str()), "off") << bit;
+  for (int bit = 0; bit < 18; ++bit) EXPECT_EQ(state(FixName(bit).c_str()), "off") << bit;
   EXPECT_EQ(state("rdbLimMan"), "on");
   EXPECT_EQ(state("rdbLimAuto"), "off");
 }
@@ -307,7 +275,7 @@ TEST_F(CfgWindowTest, OnlyTheWidthEntryIsLimitedToFiveCharacters) {
 // Layout, once the window is shown.
 
 // The label that shows a widget's text: the widget itself or its child.
-GtkWidget* text_label(GtkWidget* widget) {
+GtkWidget* TextLabel(GtkWidget* widget) {
   if (GTK_IS_LABEL(widget)) return widget;
   if (GTK_IS_FRAME(widget)) return gtk_frame_get_label_widget(GTK_FRAME(widget));
   if (GTK_IS_BUTTON(widget)) {
@@ -322,8 +290,8 @@ class LayoutTest : public CfgWindowTest,
 
 // A text needing more room than its label was given would be cut off.
 TEST_P(LayoutTest, WidgetShowsItsWholeText) {
-  show_and_wait();
-  if (GtkWidget* label = text_label(widget(GetParam()->name))) {
+  ShowAndWait();
+  if (GtkWidget* label = TextLabel(widget(GetParam()->name))) {
     GtkRequisition needed;
     gtk_widget_size_request(label, &needed);
     EXPECT_LE(needed.width, label->allocation.width) << gtk_label_get_text(GTK_LABEL(label));
@@ -331,14 +299,14 @@ TEST_P(LayoutTest, WidgetShowsItsWholeText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPlacedWidget, LayoutTest, ::testing::ValuesIn(table_rows(true)),
-                         row_name);
+INSTANTIATE_TEST_SUITE_P(EveryPlacedWidget, LayoutTest, ::testing::ValuesIn(TableRows(true)),
+                         RowName);
 
 // A theme that enlarges a widget beyond its box makes it cover its
 // neighbours; the fixed area shows no warning of it.
 TEST_F(CfgWindowTest, NoTwoWidgetsOfAnAreaOverlap) {
-  show_and_wait();
-  const auto rows = table_rows(true);
+  ShowAndWait();
+  const auto rows = TableRows(true);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     for (std::size_t j = i + 1; j < rows.size(); ++j) {
       if (std::strcmp(rows[i]->parent, rows[j]->parent) != 0) continue;
@@ -352,7 +320,7 @@ TEST_F(CfgWindowTest, NoTwoWidgetsOfAnAreaOverlap) {
 }
 
 TEST_F(CfgWindowTest, ShownWindowIs688By528) {
-  show_and_wait();
+  ShowAndWait();
   gint width = 0, height = 0;
   gdk_drawable_get_size(window_->window, &width, &height);
   EXPECT_EQ(width, 672 + 2 * 8);
@@ -379,14 +347,14 @@ class Gtk2Window : public testkit::WindowUnderTest {
     g_signal_handlers_disconnect_by_func(window_, reinterpret_cast<gpointer>(on_CfgWnd_destroy),
                                          nullptr);
     gtk_widget_destroy(window_);
-    run_pending_events();
+    gtk_testing::RunPendingEvents();
   }
 
   void Load() override { LoadConfig(); }
   settings::SaveStatus Save() override { return SaveConfig(); }
   const settings::WidgetAccess& Widgets() const override { return widgets_; }
   void Edit(const std::string& widget, const std::string& state) override {
-    set_state(window_, widget.c_str(), state.c_str());
+    SetState(window_, widget.c_str(), state.c_str());
   }
 
  private:
@@ -401,8 +369,8 @@ TEST_F(CfgWindowTest, ManualLimitSavesDetectionZero) {
   LoadConfig();  // no file: auto-detection on
   gtk_button_clicked(GTK_BUTTON(widget("rdbLimMan")));
   ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file(),
-            testkit::WithEntryValue(fixture("defaults.saved.cfg"), "FPSDetection", "0"));
+  EXPECT_EQ(SavedFile(),
+            testkit::WithEntryValue(Fixture("defaults.saved.cfg"), "FPSDetection", "0"));
 }
 
 TEST_F(CfgWindowTest, ChosenListItemIsSavedAsItsPosition) {
@@ -410,8 +378,8 @@ TEST_F(CfgWindowTest, ChosenListItemIsSavedAsItsPosition) {
   gtk_list_select_item(GTK_LIST(GTK_COMBO(widget("cmbFrameTex"))->list), 3);
   EXPECT_EQ(state("combo_entry5"), "3: Gfx card & soft - slow");
   ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file(),
-            testkit::WithEntryValue(fixture("defaults.saved.cfg"), "FrameTextures", "3"));
+  EXPECT_EQ(SavedFile(),
+            testkit::WithEntryValue(Fixture("defaults.saved.cfg"), "FrameTextures", "3"));
 }
 
 // ---------------------------------------------------------------------------
@@ -420,7 +388,7 @@ TEST_F(CfgWindowTest, ChosenListItemIsSavedAsItsPosition) {
 // The child process of a death test ends inside the handler, before its
 // TearDown could remove its temporary directory.
 fs::path directory_to_remove;
-void remove_directory_at_exit(const fs::path& dir) {
+void RemoveDirectoryAtExit(const fs::path& dir) {
   directory_to_remove = dir;
   std::atexit([] {
     std::error_code ignored;
@@ -431,7 +399,7 @@ void remove_directory_at_exit(const fs::path& dir) {
 TEST_F(CfgWindowTest, CancelEndsTheProcessWithStatusZero) {
   EXPECT_EXIT(
       {
-        remove_directory_at_exit(dir_);
+        RemoveDirectoryAtExit(dir_);
         gtk_button_clicked(GTK_BUTTON(widget("btnCancel")));
       },
       ::testing::ExitedWithCode(0), "");
@@ -440,7 +408,7 @@ TEST_F(CfgWindowTest, CancelEndsTheProcessWithStatusZero) {
 TEST_F(CfgWindowTest, DestroyingTheWindowEndsTheProcessWithStatusZero) {
   EXPECT_EXIT(
       {
-        remove_directory_at_exit(dir_);
+        RemoveDirectoryAtExit(dir_);
         gtk_widget_destroy(window_);
       },
       ::testing::ExitedWithCode(0), "");
@@ -449,7 +417,7 @@ TEST_F(CfgWindowTest, DestroyingTheWindowEndsTheProcessWithStatusZero) {
 TEST_F(CfgWindowTest, OkThatSavesEndsTheProcessWithStatusZero) {
   EXPECT_EXIT(
       {
-        remove_directory_at_exit(dir_);
+        RemoveDirectoryAtExit(dir_);
         gtk_button_clicked(GTK_BUTTON(widget("btnSave")));
       },
       ::testing::ExitedWithCode(0), "");
@@ -491,9 +459,9 @@ gboolean answer_error_dialog(gpointer data) {
 TEST_F(CfgWindowTest, FailedSaveExplainsAndKeepsTheWindowOpen) {
   // A zero byte would cut the text short, so the save refuses the file.
   const std::string refused("\nResX = 800\n\0\nResY = 600\n", 25);
-  write_file(kSettingsFile, refused);
+  WriteFile(kSettingsFile, refused);
   LoadConfig();
-  show_and_wait();
+  ShowAndWait();
   // Had the save gone through, the handler would end this process.
   ASSERT_FALSE(SaveConfig().saved);
 
@@ -510,10 +478,10 @@ TEST_F(CfgWindowTest, FailedSaveExplainsAndKeepsTheWindowOpen) {
   EXPECT_NE(seen.secondary.find(kSettingsFile), std::string::npos) << seen.secondary;
   EXPECT_NE(seen.secondary.find("zero byte"), std::string::npos) << seen.secondary;
 
-  EXPECT_EQ(saved_file(), refused);
+  EXPECT_EQ(SavedFile(), refused);
   EXPECT_TRUE(GTK_WIDGET_VISIBLE(window_));
   EXPECT_EQ(state("edtXSize"), "800");
-  run_pending_events();
+  gtk_testing::RunPendingEvents();
   GList* windows = gtk_window_list_toplevels();
   for (GList* item = windows; item != nullptr; item = item->next) {
     EXPECT_FALSE(GTK_IS_MESSAGE_DIALOG(item->data)) << "the dialog is gone after OK";
@@ -538,9 +506,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open the display '%s'\n", g_getenv("DISPLAY"));
     return 1;
   }
-  // The class must exist before its signals can be looked up.
-  g_type_class_unref(g_type_class_ref(GTK_TYPE_WINDOW));
-  g_signal_add_emission_hook(g_signal_lookup("realize", GTK_TYPE_WIDGET), 0, keep_focus_elsewhere,
-                             nullptr, nullptr);
+  gtk_testing::KeepFocusElsewhere();
   return RUN_ALL_TESTS();
 }

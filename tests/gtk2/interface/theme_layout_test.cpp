@@ -17,6 +17,7 @@
 
 #include "cfg_window.h"
 #include "cfg_window_table.h"
+#include "gtk_testing.h"
 #include "window_builder.h"
 
 namespace {
@@ -207,34 +208,18 @@ void CheckWidget(GtkWidget* widget, gpointer /*data*/) {
 void CheckListTexts(GtkWidget* window) {
   for (const windows::WidgetRow& row : windows::kCfgWindow) {
     if (row.role != windows::Role::kList) continue;
-    GtkWidget* entry = GTK_COMBO(RegisteredWidget(window, row.name))->entry;
+    GtkWidget* entry = GTK_COMBO(gtk_testing::Registered(window, row.name))->entry;
     for (const char* item : row.items) CheckEntryText(entry, item);
-  }
-}
-
-void ShowAndWait(GtkWidget* window) {
-  bool mapped = false;
-  g_signal_connect(window, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer done) {
-                     *static_cast<bool*>(done) = true;
-                     return FALSE;
-                   }),
-                   &mapped);
-  gtk_widget_show(window);
-  for (int i = 0; i < 500 && !mapped; ++i) {
-    while (gtk_events_pending()) gtk_main_iteration();
-    if (!mapped) g_usleep(10 * 1000);
-  }
-  while (gtk_events_pending()) gtk_main_iteration();
-  if (!mapped) {
-    std::printf("the window was never mapped\n");
-    ++faults;
   }
 }
 
 int RunChild(int argc, char** argv) {
   gtk_init(&argc, &argv);
   GtkWidget* window = create_CfgWnd();
-  ShowAndWait(window);
+  if (!gtk_testing::ShowAndWait(window)) {
+    std::printf("the window was never mapped\n");
+    ++faults;
+  }
   CheckWidget(window, nullptr);
   CheckListTexts(window);
   return faults == 0 ? 0 : 1;

@@ -17,10 +17,6 @@ namespace window_dump {
 // registry come from `table`; a name the registry lacks is reported as such.
 std::string DumpWindow(GtkWidget* window, const windows::WindowTable& table);
 
-// Shows `window` and runs the main loop until it is mapped and allocated.
-// False when that does not happen within a few seconds.
-bool ShowAndWait(GtkWidget* window);
-
 // Compares `dump` with the fixture file at `path`.  Empty when they agree;
 // otherwise a description of the first difference.  With the environment
 // variable CFG_UPDATE_WINDOW_DUMPS set, the file is rewritten instead.

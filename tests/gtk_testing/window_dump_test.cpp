@@ -10,6 +10,7 @@
 #include "about_window_table.h"
 #include "cfg_window.h"
 #include "cfg_window_table.h"
+#include "gtk_testing.h"
 #include "window_dump.h"
 
 namespace {
@@ -27,7 +28,7 @@ class WindowDump : public ::testing::TestWithParam<DumpCase> {};
 TEST_P(WindowDump, BuiltWindowMatchesItsDescription) {
   const DumpCase& c = GetParam();
   GtkWidget* window = c.build();
-  ASSERT_TRUE(window_dump::ShowAndWait(window));
+  ASSERT_TRUE(gtk_testing::ShowAndWait(window));
   const std::string dump = window_dump::DumpWindow(window, *c.table);
   gtk_widget_hide(window);  // destroying it would end the process
   const std::string difference =

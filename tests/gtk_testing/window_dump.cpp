@@ -131,10 +131,6 @@ void Describe(Walk& walk, GtkWidget* widget, GtkWidget* area, bool in_list, int 
   }
 }
 
-void RunPendingEvents() {
-  while (gtk_events_pending()) gtk_main_iteration();
-}
-
 }  // namespace
 
 std::string DumpWindow(GtkWidget* window, const windows::WindowTable& table) {
@@ -154,24 +150,6 @@ std::string DumpWindow(GtkWidget* window, const windows::WindowTable& table) {
     if (!walk.seen[name]) walk.out << "missing from the window: " << name << '\n';
   }
   return walk.out.str();
-}
-
-bool ShowAndWait(GtkWidget* window) {
-  bool mapped = false;
-  const gulong handler = g_signal_connect(
-      window, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer done) -> gboolean {
-        *static_cast<bool*>(done) = true;
-        return FALSE;
-      }),
-      &mapped);
-  gtk_widget_show(window);
-  for (int i = 0; i < 500 && !mapped; ++i) {
-    RunPendingEvents();
-    if (!mapped) g_usleep(10 * 1000);
-  }
-  RunPendingEvents();
-  g_signal_handler_disconnect(window, handler);
-  return mapped;
 }
 
 std::string CompareWithFixture(const std::string& dump, const std::string& path) {

@@ -1,0 +1,60 @@
+#include "gtk_testing.h"
+
+namespace gtk_testing {
+namespace {
+
+int log_messages = 0;
+
+GLogWriterOutput CountAndWrite(GLogLevelFlags level, const GLogField* fields, gsize count,
+                               gpointer data) {
+  if ((level & G_LOG_LEVEL_DEBUG) == 0) ++log_messages;
+  return g_log_writer_default(level, fields, count, data);
+}
+
+gboolean RefuseFocus(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+  GObject* object = G_OBJECT(g_value_get_object(&values[0]));
+  if (GTK_IS_WINDOW(object)) {
+    gtk_window_set_accept_focus(GTK_WINDOW(object), FALSE);
+    gtk_window_set_focus_on_map(GTK_WINDOW(object), FALSE);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+GtkWidget* Registered(GtkWidget* window, const char* name) {
+  return static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), name));
+}
+
+void RunPendingEvents() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+bool ShowAndWait(GtkWidget* window) {
+  gtk_widget_show(window);
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+  for (int i = 0; i < 500; ++i) {
+    RunPendingEvents();
+    GtkAllocation allocation{};
+    if (child != nullptr) gtk_widget_get_allocation(child, &allocation);
+    if (gtk_widget_get_mapped(window) && allocation.width > 1) {
+      RunPendingEvents();
+      return true;
+    }
+    g_usleep(10 * 1000);
+  }
+  return false;
+}
+
+void CountLogMessages() { g_log_set_writer_func(CountAndWrite, nullptr, nullptr); }
+
+int LogMessageCount() { return log_messages; }
+
+void KeepFocusElsewhere() {
+  // The class must exist before its signals can be looked up.
+  g_type_class_unref(g_type_class_ref(GTK_TYPE_WINDOW));
+  g_signal_add_emission_hook(g_signal_lookup("realize", GTK_TYPE_WIDGET), 0, RefuseFocus, nullptr,
+                             nullptr);
+}
+
+}  // namespace gtk_testing

@@ -1,0 +1,29 @@
+// What the in-process window tests of every GTK front end share: finding a
+// registered widget, running the toolkit until a window is up, a log that
+// counts every message, and windows that never take the keyboard focus.
+// Built once per toolkit from the same source.
+#pragma once
+
+#include <gtk/gtk.h>
+
+namespace gtk_testing {
+
+// The widget registered under `name` in `window`, or null.
+GtkWidget* Registered(GtkWidget* window, const char* name);
+
+void RunPendingEvents();
+
+// Shows `window` and runs the main loop until it is mapped and its child is
+// allocated.  False when that does not happen within a few seconds.
+bool ShowAndWait(GtkWidget* window);
+
+// Any message the toolkit or the program logs, warnings included, is written
+// to stderr as usual and counted.
+void CountLogMessages();
+int LogMessageCount();
+
+// Windows mapped by a test never take the keyboard focus, so that they cannot
+// steal it from a test that types into a program at the same time.
+void KeepFocusElsewhere();
+
+}  // namespace gtk_testing
