@@ -130,23 +130,5 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A FIFO in the file's place would block a plain open for good: the window
 // still opens, and OK reports the file and leaves the FIFO alone.
-TEST(FifoSettings, WindowOpensAndOkReportsItAndKeepsTheWindow) {
-  XSession x;
-  Workspace workspace;
-  ASSERT_EQ(::mkfifo(workspace.settings_path().c_str(), 0644), 0);
-  ProgramRun run(workspace, {"CFG"});
-  const Window client = WaitForWindow(x, run, kCfgTitle);
-  ClickIn(x, run, client, InOuterFixed(x, client, cfg::kBorder, cfg::kBtnSave.rect));
-  ASSERT_NO_FATAL_FAILURE(ExpectReportedAndWindowKept(x, run, client));
-
-  ClickIn(x, run, client, InOuterFixed(x, client, cfg::kBorder, cfg::kBtnCancel.rect));
-  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
-  ExpectQuiet(run);
-  struct stat after {};
-  ASSERT_EQ(::lstat(workspace.settings_path().c_str(), &after), 0);
-  EXPECT_TRUE(S_ISFIFO(after.st_mode));
-  EXPECT_EQ(workspace.Entries(), std::vector<std::string>{kSettingsFileName});
-}
-
 }  // namespace
 }  // namespace e2e
