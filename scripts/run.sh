@@ -10,11 +10,9 @@ cd "$(dirname "$0")/.."
 top=$(pwd)
 
 program_path=build/cfgVoxtrelKandri
-target=cfgVoxtrelKandri
 screenshot=cfg-window.png
 if [[ "${1:-}" == "--gtk3" ]]; then
   program_path=build/gtk3/cfgVoxtrelKandri
-  target=cfgVoxtrelKandri_gtk3
   screenshot=cfg-window-gtk3.png
 fi
 
@@ -23,7 +21,8 @@ bash scripts/deps.sh
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target "$target" xshot
+# Both programs, so that either can be started from build/ afterwards.
+cmake --build build -j "$(nproc)" --target cfgVoxtrelKandri cfgVoxtrelKandri_gtk3 xshot
 
 mkdir -p demo
 [[ -e demo/gpuVoxtrelKandri.cfg ]] || cp scripts/demo/gpuVoxtrelKandri.cfg demo/
