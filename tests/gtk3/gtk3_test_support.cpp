@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace gtk3_test {
+namespace gtk3_testing {
 
 namespace {
 
@@ -155,4 +155,4 @@ std::vector<std::string> LayoutFaults(GtkWidget* window, const windows::WindowTa
   return faults;
 }
 
-}  // namespace gtk3_test
+}  // namespace gtk3_testing

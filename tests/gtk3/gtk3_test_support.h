@@ -9,7 +9,7 @@
 
 #include "window_table.h"
 
-namespace gtk3_test {
+namespace gtk3_testing {
 
 // Every widget of `table` at its place relative to its fixed area and with its
 // size, every text within the widget that shows it, and the window of the size
@@ -21,4 +21,4 @@ std::vector<std::string> LayoutFaults(GtkWidget* window, const windows::WindowTa
 // The size of the window's top fixed area plus the border on both sides.
 void ExpectedWindowSize(const windows::WindowTable& table, int* width, int* height);
 
-}  // namespace gtk3_test
+}  // namespace gtk3_testing

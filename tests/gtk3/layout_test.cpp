@@ -143,7 +143,7 @@ int CheckWindow(GtkWidget* window, const windows::WindowTable& table, GCallback 
     std::printf("%s: scale factor %d\n", table.window().name, gtk_widget_get_scale_factor(window));
     ++faults;
   }
-  for (const std::string& fault : gtk3_test::LayoutFaults(window, table)) {
+  for (const std::string& fault : gtk3_testing::LayoutFaults(window, table)) {
     std::printf("%s\n", fault.c_str());
     ++faults;
   }

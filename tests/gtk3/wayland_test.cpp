@@ -227,7 +227,7 @@ void CheckShownWindow(GtkWidget* window, const windows::WindowTable& table, int 
     Report(std::string(table.window().name) + ": scale " +
            std::to_string(gtk_widget_get_scale_factor(window)));
   }
-  for (const std::string& fault : gtk3_test::LayoutFaults(window, table)) Report(fault);
+  for (const std::string& fault : gtk3_testing::LayoutFaults(window, table)) Report(fault);
 }
 
 int RunProbe(int argc, char** argv) {
