@@ -12,7 +12,7 @@ GtkWidget* lookup_widget(GtkWidget* widget, const gchar* widget_name);
 // Adds a directory to the front of the pixmap search path.
 void add_pixmap_directory(const gchar* directory);
 
-// A new image widget showing the XPM file `filename` found along the search
+// A new widget showing the XPM file `filename` found along the search
 // path, or a transparent one-pixel placeholder; never null.
 GtkWidget* create_pixmap(GtkWidget* widget, const gchar* filename);
 
@@ -21,3 +21,6 @@ extern GList* pixmap_search_dirs;
 extern const gchar* placeholder_xpm[];
 gchar* probe_pixmap_file(const gchar* directory, const gchar* filename);
 GtkWidget* make_placeholder_pixmap(GtkWidget* widget);
+// What each toolkit does its own way: the widget for an XPM file, or null
+// when the file cannot be loaded.
+GtkWidget* PixmapFromXpmFile(GtkWidget* widget, const gchar* path);

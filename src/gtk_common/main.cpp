@@ -15,7 +15,11 @@ int main(int argc, char* argv[]) {
   if (argc != 2) return 0;
   if (std::strcmp(argv[1], "CFG") != 0 && std::strcmp(argv[1], "ABOUT") != 0) return 0;
 
+#if GTK_CHECK_VERSION(3, 0, 0)
+    // gtk_init sets the locale from the environment.
+#else
   gtk_set_locale();
+#endif
   gtk_init(&argc, &argv);
 
   // Each registration goes to the front, so the build tree is searched first.

@@ -3,7 +3,7 @@
 #include "cfg_window_handle.h"
 
 GtkWidget* RegistryWidgets::Find(const char* name) const {
-  auto* widget = static_cast<GtkWidget*>(gtk_object_get_data(GTK_OBJECT(window_), name));
+  auto* widget = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window_), name));
   if (widget == nullptr) g_critical("The configuration window has no widget \"%s\"", name);
   return widget;
 }
@@ -13,10 +13,7 @@ void RegistryWidgets::SetEntryText(const char* widget, const std::string& text) 
 }
 
 void RegistryWidgets::SelectListItem(const char* widget, int position) {
-  // Selecting the item makes the list show its text in the list's own entry.
-  if (GtkWidget* combo = Find(widget)) {
-    gtk_list_select_item(GTK_LIST(GTK_COMBO(combo)->list), position);
-  }
+  if (GtkWidget* list = Find(widget)) ChooseListItem(list, position);
 }
 
 void RegistryWidgets::SwitchOn(const char* widget) {
@@ -29,7 +26,8 @@ std::string RegistryWidgets::EntryText(const char* widget) const {
   GtkWidget* found = Find(widget);
   if (found == nullptr) return {};
   // A drop-down list is read through its own text field.
-  GtkWidget* entry = GTK_IS_COMBO(found) ? GTK_COMBO(found)->entry : found;
+  GtkWidget* list_entry = ListEntryOf(found);
+  GtkWidget* entry = list_entry != nullptr ? list_entry : found;
   return gtk_entry_get_text(GTK_ENTRY(entry));
 }
 

@@ -16,7 +16,7 @@ namespace {
 // directory rather than to the program's location.
 const gchar kFallbackPixmapDir[] = "../pixmaps";
 
-// The toolkit's XPM loader hands any image format it knows to the image
+// The toolkits' XPM loaders hand any image format they know to the image
 // library, so a PNG under an .xpm name would load; only XPM is accepted here.
 bool IsXpmFile(const gchar* path) {
   GdkPixbufFormat* format = gdk_pixbuf_get_file_info(path, nullptr, nullptr);
@@ -34,13 +34,13 @@ GtkWidget* lookup_widget(GtkWidget* widget, const gchar* widget_name) {
   // A popup menu is not inside its window's tree; it reaches the window only
   // through the widget it is attached to.
   for (;;) {
-    GtkWidget* next =
-        GTK_IS_MENU(widget) ? gtk_menu_get_attach_widget(GTK_MENU(widget)) : widget->parent;
+    GtkWidget* next = GTK_IS_MENU(widget) ? gtk_menu_get_attach_widget(GTK_MENU(widget))
+                                          : gtk_widget_get_parent(widget);
     if (next == nullptr) break;
     widget = next;
   }
 
-  auto* found = static_cast<GtkWidget*>(gtk_object_get_data(GTK_OBJECT(widget), widget_name));
+  auto* found = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(widget), widget_name));
   if (found == nullptr) g_log(NULL, G_LOG_LEVEL_WARNING, "Widget not found: %s", widget_name);
   return found;
 }
@@ -59,18 +59,6 @@ gchar* probe_pixmap_file(const gchar* directory, const gchar* filename) {
   return nullptr;
 }
 
-GtkWidget* make_placeholder_pixmap(GtkWidget* widget) {
-  GdkBitmap* mask = nullptr;
-  GdkPixmap* image = gdk_pixmap_colormap_create_from_xpm_d(
-      NULL, gtk_widget_get_colormap(widget), &mask, NULL, const_cast<gchar**>(placeholder_xpm));
-  if (image == nullptr) g_log(NULL, G_LOG_LEVEL_ERROR, "Couldn't create replacement pixmap.");
-
-  GtkWidget* pixmap = gtk_pixmap_new(image, mask);
-  gdk_pixmap_unref(image);
-  gdk_bitmap_unref(mask);
-  return pixmap;
-}
-
 GtkWidget* create_pixmap(GtkWidget* widget, const gchar* filename) {
   if (filename == nullptr || filename[0] == '\0') return make_placeholder_pixmap(widget);
 
@@ -85,20 +73,12 @@ GtkWidget* create_pixmap(GtkWidget* widget, const gchar* filename) {
 
   // The first file found is the one used: a broken file is not a reason to
   // look further along the path.
-  GdkBitmap* mask = nullptr;
-  GdkPixmap* image = nullptr;
-  if (IsXpmFile(path))
-    image = gdk_pixmap_colormap_create_from_xpm(NULL, gtk_widget_get_colormap(widget), &mask, NULL,
-                                                path);
-  if (image == nullptr) {
+  GtkWidget* pixmap = IsXpmFile(path) ? PixmapFromXpmFile(widget, path) : nullptr;
+  if (pixmap == nullptr) {
     g_log(NULL, G_LOG_LEVEL_WARNING, "Error loading pixmap file: %s", path);
     g_free(path);
     return make_placeholder_pixmap(widget);
   }
   g_free(path);
-
-  GtkWidget* pixmap = gtk_pixmap_new(image, mask);
-  gdk_pixmap_unref(image);
-  gdk_bitmap_unref(mask);
   return pixmap;
 }
