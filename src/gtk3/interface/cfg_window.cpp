@@ -1,25 +1,9 @@
 #include "cfg_window.h"
 
 #include <cstdlib>
-#include <string>
 
 #include "cfg_window_table.h"
-#include "settings_widgets.h"
 #include "window_builder.h"
-
-namespace {
-
-void ShowSaveFailure(GtkWidget* parent, const std::string& reason) {
-  GtkWidget* dialog =
-      gtk_message_dialog_new(GTK_WINDOW(parent), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                             GTK_BUTTONS_OK, "%s", "The settings were not saved.");
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", reason.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), windows::kCfgTitle);
-  gtk_dialog_run(GTK_DIALOG(dialog));
-  gtk_widget_destroy(dialog);
-}
-
-}  // namespace
 
 GtkWidget* create_CfgWnd() {
   GtkWidget* window = BuildWindow(windows::kCfgWindow);
@@ -31,14 +15,6 @@ GtkWidget* create_CfgWnd() {
   return window;
 }
 
-void on_btnSave_clicked(GtkButton* button, gpointer /*user_data*/) {
-  const settings::SaveStatus status = SaveConfig();
-  if (status.saved) std::exit(0);
-  // The user keeps the window and the choices made in it, and may try again.
-  ShowSaveFailure(gtk_widget_get_toplevel(GTK_WIDGET(button)), status.message);
-}
-
-// Neither way out writes anything, and the process ends on the spot.
-void on_btnCancel_clicked(GtkButton* /*button*/, gpointer /*user_data*/) { std::exit(0); }
-
+// Closing the window ends the process without writing; OK and Cancel are in
+// cfg_window_handlers.cpp.
 void on_CfgWnd_destroy(GtkWidget* /*object*/, gpointer /*user_data*/) { std::exit(0); }
