@@ -36,10 +36,6 @@ constexpr char kSettingsFile[] = "gpuVoxtrelKandri.cfg";
 
 std::string ReadFile(const fs::path& path) { return testkit::ReadFile(path).value_or(""); }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  ASSERT_TRUE(testkit::WriteFile(path, bytes)) << path;
-}
-
 std::string Fixture(const char* name) { return testkit::Fixture(std::string("window/") + name); }
 
 GType TypeOf(windows::Role role) {
@@ -413,109 +409,7 @@ TEST_F(Gtk3WindowTest, ItemChosenWithTheKeyboardIsSavedAsItsPosition) {
 // ---------------------------------------------------------------------------
 // The handlers.
 
-// The child process of a death test ends inside the handler, before its
-// TearDown could remove its temporary directory.
-fs::path directory_to_remove;
-void RemoveDirectoryAtExit(const fs::path& dir) {
-  directory_to_remove = dir;
-  std::atexit([] {
-    std::error_code ignored;
-    fs::remove_all(directory_to_remove, ignored);
-  });
-}
-
-TEST_F(Gtk3WindowTest, CancelEndsTheProcessWithStatusZero) {
-  EXPECT_EXIT(
-      {
-        RemoveDirectoryAtExit(dir_);
-        gtk_button_clicked(GTK_BUTTON(widget("btnCancel")));
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
-TEST_F(Gtk3WindowTest, DestroyingTheWindowEndsTheProcessWithStatusZero) {
-  EXPECT_EXIT(
-      {
-        RemoveDirectoryAtExit(dir_);
-        gtk_widget_destroy(window_);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
-TEST_F(Gtk3WindowTest, OkThatSavesEndsTheProcessWithStatusZero) {
-  EXPECT_EXIT(
-      {
-        RemoveDirectoryAtExit(dir_);
-        gtk_button_clicked(GTK_BUTTON(widget("btnSave")));
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
-// What the error dialog showed, recorded while it is up.
-struct DialogSeen {
-  int count = 0;
-  GtkMessageType type = GTK_MESSAGE_INFO;
-  GtkWindow* transient_for = nullptr;
-  bool modal = false;
-  std::string text;
-  std::string secondary;
-};
-
-gboolean AnswerErrorDialog(gpointer data) {
-  auto* seen = static_cast<DialogSeen*>(data);
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item != nullptr; item = item->next) {
-    if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_visible(GTK_WIDGET(item->data))) {
-      continue;
-    }
-    GtkWidget* dialog = GTK_WIDGET(item->data);
-    ++seen->count;
-    gchar* text = nullptr;
-    gchar* secondary = nullptr;
-    g_object_get(dialog, "message-type", &seen->type, "text", &text, "secondary-text", &secondary,
-                 nullptr);
-    seen->text = text != nullptr ? text : "";
-    seen->secondary = secondary != nullptr ? secondary : "";
-    g_free(text);
-    g_free(secondary);
-    seen->transient_for = gtk_window_get_transient_for(GTK_WINDOW(dialog));
-    seen->modal = gtk_window_get_modal(GTK_WINDOW(dialog));
-    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-  }
-  g_list_free(windows);
-  return seen->count == 0;  // keep looking until the dialog is up
-}
-
-TEST_F(Gtk3WindowTest, FailedSaveExplainsAndKeepsTheWindowOpen) {
-  // A zero byte would cut the text short, so the save refuses the file.
-  const std::string refused("\nResX = 800\n\0\nResY = 600\n", 25);
-  WriteFile(kSettingsFile, refused);
-  LoadConfig();
-  Show();
-
-  DialogSeen seen;
-  const guint answering = g_timeout_add(20, AnswerErrorDialog, &seen);
-  gtk_button_clicked(GTK_BUTTON(widget("btnSave")));
-  if (seen.count == 0) g_source_remove(answering);
-
-  EXPECT_EQ(seen.count, 1);
-  EXPECT_EQ(seen.type, GTK_MESSAGE_ERROR);
-  EXPECT_EQ(seen.transient_for, GTK_WINDOW(window_));
-  EXPECT_TRUE(seen.modal);
-  EXPECT_EQ(seen.text, "The settings were not saved.");
-  EXPECT_NE(seen.secondary.find(kSettingsFile), std::string::npos) << seen.secondary;
-  EXPECT_NE(seen.secondary.find("zero byte"), std::string::npos) << seen.secondary;
-
-  EXPECT_EQ(saved_file(), refused);
-  EXPECT_TRUE(gtk_widget_get_visible(window_));
-  EXPECT_EQ(state("edtXSize"), "800");
-  RunPendingEvents();
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item != nullptr; item = item->next) {
-    EXPECT_FALSE(GTK_IS_MESSAGE_DIALOG(item->data)) << "the dialog is gone after OK";
-  }
-  g_list_free(windows);
-}
+// The handlers: tests/gtk_testing/cfg_window_handlers_test.cpp.
 
 // ---------------------------------------------------------------------------
 // The About window.
