@@ -1,5 +1,6 @@
 // Widget lookup and the pixmap search path, with real directories on disk and
-// the toolkit running against the test command's X server.
+// the toolkit running against the test command's X server.  Built for each
+// front end; only reading back the pixmap widget differs.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
@@ -26,7 +27,10 @@ struct LogRecord {
 
 std::vector<LogRecord> captured_logs;
 
+// Debug messages (GIO's, under GTK 3) reach the handler too, and are not the
+// helpers' to report.
 void capture_log(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  if ((level & G_LOG_LEVEL_DEBUG) != 0) return;
   captured_logs.push_back(
       {domain != nullptr, static_cast<GLogLevelFlags>(level & G_LOG_LEVEL_MASK), message});
 }
@@ -58,7 +62,39 @@ const Size kInstalledImage{3, 1};  // three_by_one.xpm
 const Size kFallbackImage{1, 3};   // one_by_three.xpm
 const Size kPlaceholder{1, 1};
 
-Size image_size(GtkWidget* pixmap) {
+#if GTK_CHECK_VERSION(3, 0, 0)
+GdkPixbuf* PixbufOf(GtkWidget* image) {
+  return gtk_image_get_storage_type(GTK_IMAGE(image)) == GTK_IMAGE_PIXBUF
+             ? gtk_image_get_pixbuf(GTK_IMAGE(image))
+             : nullptr;
+}
+
+bool IsPixmapWidget(GtkWidget* widget) { return GTK_IS_IMAGE(widget); }
+
+Size ImageSize(GtkWidget* image) {
+  GdkPixbuf* pixbuf = PixbufOf(image);
+  if (pixbuf == nullptr) return Size{0, 0};
+  return Size{gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf)};
+}
+
+// Whether the pixel at (x, y) shows, rather than being transparent.
+bool MaskShows(GtkWidget* image, int x, int y) {
+  GdkPixbuf* pixbuf = PixbufOf(image);
+  if (pixbuf == nullptr || !gdk_pixbuf_get_has_alpha(pixbuf)) return true;
+  const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+  if (x >= width || y >= height) {
+    ADD_FAILURE() << "pixel " << x << "," << y << " outside the " << width << "x" << height
+                  << " image";
+    return false;
+  }
+  const guchar* pixel = gdk_pixbuf_get_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) +
+                        x * gdk_pixbuf_get_n_channels(pixbuf);
+  return pixel[3] != 0;
+}
+#else
+bool IsPixmapWidget(GtkWidget* widget) { return GTK_IS_PIXMAP(widget); }
+
+Size ImageSize(GtkWidget* pixmap) {
   GdkPixmap* image = nullptr;
   GdkBitmap* mask = nullptr;
   gtk_pixmap_get(GTK_PIXMAP(pixmap), &image, &mask);
@@ -68,7 +104,7 @@ Size image_size(GtkWidget* pixmap) {
 }
 
 // Whether the mask lets the pixel at (x, y) show.
-bool mask_shows(GtkWidget* pixmap, int x, int y) {
+bool MaskShows(GtkWidget* pixmap, int x, int y) {
   GdkPixmap* image = nullptr;
   GdkBitmap* mask = nullptr;
   gtk_pixmap_get(GTK_PIXMAP(pixmap), &image, &mask);
@@ -85,6 +121,7 @@ bool mask_shows(GtkWidget* pixmap, int x, int y) {
   g_object_unref(bits);
   return shows;
 }
+#endif
 
 void release(GtkWidget* widget) {
   g_object_ref_sink(widget);
@@ -154,11 +191,11 @@ class PixmapSearchTest : public ::testing::Test {
     GtkWidget* pixmap = create_pixmap(window_, name);
     EXPECT_NE(pixmap, nullptr);
     if (pixmap == nullptr) return Size{0, 0};
-    EXPECT_TRUE(GTK_IS_PIXMAP(pixmap));
-    EXPECT_FALSE(GTK_WIDGET_VISIBLE(pixmap));
-    Size size = image_size(pixmap);
+    EXPECT_TRUE(IsPixmapWidget(pixmap));
+    EXPECT_FALSE(gtk_widget_get_visible(pixmap));
+    Size size = ImageSize(pixmap);
     if (size == kPlaceholder) {
-      EXPECT_FALSE(mask_shows(pixmap, 0, 0));
+      EXPECT_FALSE(MaskShows(pixmap, 0, 0));
     }
     release(pixmap);
     return size;
@@ -367,11 +404,11 @@ TEST_F(PixmapSearchTest, ImageKeepsItsTransparency) {
   register_like_main();
   put("two_by_two.xpm", build_dir_);
   GtkWidget* pixmap = create_pixmap(window_, "icon.xpm");
-  ASSERT_EQ(image_size(pixmap), kBuildTreeImage);
-  EXPECT_TRUE(mask_shows(pixmap, 0, 0));
-  EXPECT_FALSE(mask_shows(pixmap, 1, 0));
-  EXPECT_FALSE(mask_shows(pixmap, 0, 1));
-  EXPECT_TRUE(mask_shows(pixmap, 1, 1));
+  ASSERT_EQ(ImageSize(pixmap), kBuildTreeImage);
+  EXPECT_TRUE(MaskShows(pixmap, 0, 0));
+  EXPECT_FALSE(MaskShows(pixmap, 1, 0));
+  EXPECT_FALSE(MaskShows(pixmap, 0, 1));
+  EXPECT_TRUE(MaskShows(pixmap, 1, 1));
   release(pixmap);
 }
 
@@ -381,8 +418,8 @@ TEST_F(PixmapSearchTest, PlaceholderIsOneTransparentPixel) {
   EXPECT_STREQ(placeholder_xpm[2], " ");
   GtkWidget* pixmap = make_placeholder_pixmap(window_);
   ASSERT_NE(pixmap, nullptr);
-  EXPECT_EQ(image_size(pixmap), kPlaceholder);
-  EXPECT_FALSE(mask_shows(pixmap, 0, 0));
+  EXPECT_EQ(ImageSize(pixmap), kPlaceholder);
+  EXPECT_FALSE(MaskShows(pixmap, 0, 0));
   release(pixmap);
   EXPECT_TRUE(captured_logs.empty());
 }
@@ -403,7 +440,7 @@ class LookupWidgetTest : public ::testing::Test {
   }
 
   GtkWidget* registered(const char* name) {
-    return static_cast<GtkWidget*>(gtk_object_get_data(GTK_OBJECT(window_), name));
+    return static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window_), name));
   }
 
   GtkWidget* window_ = nullptr;
@@ -420,7 +457,7 @@ TEST_F(LookupWidgetTest, FindsTheButtonFromEveryWidgetOfTheWindow) {
     EXPECT_EQ(lookup_widget(registered(from), "bntAClose"), button);
   }
   // The button's own label is not registered, yet climbs to the window too.
-  EXPECT_EQ(lookup_widget(GTK_BIN(button)->child, "bntAClose"), button);
+  EXPECT_EQ(lookup_widget(gtk_bin_get_child(GTK_BIN(button)), "bntAClose"), button);
   EXPECT_TRUE(captured_logs.empty());
 }
 
@@ -454,8 +491,8 @@ TEST_F(LookupWidgetTest, MenuWithoutAttachWidgetIsItsOwnTop) {
   g_object_ref_sink(menu);
   GtkWidget* item = gtk_menu_item_new_with_label("Item");
   gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
-  gtk_object_set_data(GTK_OBJECT(menu), "marker", item);
-  gtk_object_set_data(GTK_OBJECT(gtk_widget_get_toplevel(menu)), "decoy", item);
+  g_object_set_data(G_OBJECT(menu), "marker", item);
+  g_object_set_data(G_OBJECT(gtk_widget_get_toplevel(menu)), "decoy", item);
 
   EXPECT_EQ(lookup_widget(item, "marker"), item);
   EXPECT_EQ(lookup_widget(item, "decoy"), nullptr);
