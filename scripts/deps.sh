@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
   libgtk2.0-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-utils libx11-dev libxtst-dev
-  dpkg-dev file clang-format lintian debootstrap
+  dpkg-dev file clang-format git lintian debootstrap
   weston
   # The themes that the layout tests check, with the GTK 2 engines.
   gnome-themes-extra gnome-accessibility-themes greybird-gtk-theme breeze-gtk-theme arc-theme
