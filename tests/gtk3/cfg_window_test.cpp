@@ -406,9 +406,6 @@ TEST_F(Gtk3WindowTest, ItemChosenWithTheKeyboardIsSavedAsItsPosition) {
             testkit::WithEntryValue(Fixture("defaults.saved.cfg"), "FrameTextures", "3"));
 }
 
-// ---------------------------------------------------------------------------
-// The handlers.
-
 // The handlers: tests/gtk_testing/cfg_window_handlers_test.cpp.
 
 // ---------------------------------------------------------------------------
@@ -462,18 +459,4 @@ std::unique_ptr<testkit::WindowUnderTest> testkit::OpenWindowUnderTest() {
   return std::make_unique<Gtk3Window>();
 }
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  // A forked child would share the parent's X connection; a fresh process
-  // opens its own.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // Listing the tests happens at build time, where there may be no display.
-  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  if (!gtk_init_check(&argc, &argv)) {
-    std::fprintf(stderr, "cannot open the display '%s'\n", g_getenv("DISPLAY"));
-    return 1;
-  }
-  gtk_testing::CountLogMessages();
-  gtk_testing::KeepFocusElsewhere();
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return gtk_testing::RunTestsOnDisplay(argc, argv); }

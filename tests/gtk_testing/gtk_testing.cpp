@@ -1,5 +1,9 @@
 #include "gtk_testing.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
 namespace gtk_testing {
 namespace {
 
@@ -55,6 +59,19 @@ void KeepFocusElsewhere() {
   g_type_class_unref(g_type_class_ref(GTK_TYPE_WINDOW));
   g_signal_add_emission_hook(g_signal_lookup("realize", GTK_TYPE_WIDGET), 0, RefuseFocus, nullptr,
                              nullptr);
+}
+
+int RunTestsOnDisplay(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "cannot open the display '%s'\n", g_getenv("DISPLAY"));
+    return 1;
+  }
+  CountLogMessages();
+  KeepFocusElsewhere();
+  return RUN_ALL_TESTS();
 }
 
 }  // namespace gtk_testing

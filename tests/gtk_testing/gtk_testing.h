@@ -26,4 +26,11 @@ int LogMessageCount();
 // steal it from a test that types into a program at the same time.
 void KeepFocusElsewhere();
 
+// The main of a window test program: gtest's flags, death tests in a fresh
+// process (a forked child would share the parent's X connection), the
+// toolkit on the test command's display, the message count, and windows that
+// never take the focus.  Listing the tests needs no display, since it
+// happens at build time.
+int RunTestsOnDisplay(int argc, char** argv);
+
 }  // namespace gtk_testing

@@ -47,9 +47,4 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  gtk_init(&argc, &argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return gtk_testing::RunTestsOnDisplay(argc, argv); }

@@ -148,15 +148,4 @@ TEST_F(AboutWindowDeathTest, DestroyingTheWindowEndsTheProcessWithStatusZero) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  // A forked child would share the parent's X connection; a fresh process
-  // opens its own.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // Listing the tests happens at build time, where there may be no display.
-  if (!GTEST_FLAG_GET(list_tests) && !gtk_init_check(&argc, &argv)) {
-    fprintf(stderr, "cannot open the display '%s'\n", g_getenv("DISPLAY"));
-    return 1;
-  }
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return gtk_testing::RunTestsOnDisplay(argc, argv); }

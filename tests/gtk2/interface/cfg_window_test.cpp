@@ -378,9 +378,6 @@ TEST_F(CfgWindowTest, ChosenListItemIsSavedAsItsPosition) {
             testkit::WithEntryValue(Fixture("defaults.saved.cfg"), "FrameTextures", "3"));
 }
 
-// ---------------------------------------------------------------------------
-// The handlers.
-
 // The handlers: tests/gtk_testing/cfg_window_handlers_test.cpp.
 
 }  // namespace
@@ -389,17 +386,4 @@ std::unique_ptr<testkit::WindowUnderTest> testkit::OpenWindowUnderTest() {
   return std::make_unique<Gtk2Window>();
 }
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  // A forked child would share the parent's X connection; a fresh process
-  // opens its own.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // Listing the tests happens at build time, where there may be no display.
-  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  if (!gtk_init_check(&argc, &argv)) {
-    std::fprintf(stderr, "cannot open the display '%s'\n", g_getenv("DISPLAY"));
-    return 1;
-  }
-  gtk_testing::KeepFocusElsewhere();
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return gtk_testing::RunTestsOnDisplay(argc, argv); }
