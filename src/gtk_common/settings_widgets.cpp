@@ -1,6 +1,7 @@
 #include "settings_widgets.h"
 
 #include "cfg_window_handle.h"
+#include "toolkit.h"
 
 GtkWidget* RegistryWidgets::Find(const char* name) const {
   auto* widget = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window_), name));

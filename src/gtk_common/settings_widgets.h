@@ -26,12 +26,6 @@ class RegistryWidgets : public settings::WidgetAccess {
   GtkWidget* window_;
 };
 
-// What each toolkit's drop-down list does its own way: choosing an item,
-// which shows its text in the list's text field, and that field itself
-// (null when `widget` is not a list).
-void ChooseListItem(GtkWidget* list, int position);
-GtkWidget* ListEntryOf(GtkWidget* widget);
-
 // Puts the settings file of the current directory into CfgWindow's widgets.
 void LoadConfig();
 

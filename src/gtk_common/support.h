@@ -4,6 +4,8 @@
 
 #include <gtk/gtk.h>
 
+#include "toolkit.h"  // the toolkit's pixmap widgets
+
 // The widget registered under `widget_name` in the window that holds `widget`,
 // climbing through the attach widget of any menu on the way; null, with a
 // warning, when the window has no such widget.
@@ -20,7 +22,3 @@ GtkWidget* create_pixmap(GtkWidget* widget, const gchar* filename);
 extern GList* pixmap_search_dirs;
 extern const gchar* placeholder_xpm[];
 gchar* probe_pixmap_file(const gchar* directory, const gchar* filename);
-GtkWidget* make_placeholder_pixmap(GtkWidget* widget);
-// What each toolkit does its own way: the widget for an XPM file, or null
-// when the file cannot be loaded.
-GtkWidget* PixmapFromXpmFile(GtkWidget* widget, const gchar* path);

@@ -1,7 +1,9 @@
-#include "layout_style.h"
-
+// What the configuration window pins of the theme's and the user's styles so
+// that its fixed pixel layout holds under any theme.
 #include <algorithm>
 
+#include "cfg_window_table.h"
+#include "toolkit.h"
 #include "window_builder.h"
 
 namespace {
@@ -115,14 +117,26 @@ bool IndicatorsTallerThanRows(GtkWidget* window, const windows::WindowTable& tab
   return PaintedIndicatorHeight(check, size) > lowest->box.height;
 }
 
+// Only the configuration window is pinned; the About window keeps the
+// toolkit's own look.
+bool Pinned(const windows::WindowTable& table) { return &table == &windows::kCfgWindow; }
+
 }  // namespace
 
-void ApplyLayoutStyle() {
+namespace toolkit {
+
+// Sets the layout's font and style.
+void BeginWindow(const windows::WindowTable& table) {
+  if (!Pinned(table)) return;
   g_object_set(gtk_settings_get_default(), "gtk-font-name", kLayoutFont, nullptr);
   gtk_rc_parse_string(kLayoutStyle);
 }
 
-void FitLayoutStyle(GtkWidget* window, const windows::WindowTable& table) {
+// Where a theme or user style still sets a font of its own, or paints check
+// indicators taller than the smallest check row, overrides that too and looks
+// the window's styles up again.
+void FinishWindow(GtkWidget* window, const windows::WindowTable& table) {
+  if (!Pinned(table)) return;
   bool restyle = false;
   if (SomeStyleSetsAFont(window)) {
     gtk_rc_parse_string(kFontStyle);
@@ -134,3 +148,5 @@ void FitLayoutStyle(GtkWidget* window, const windows::WindowTable& table) {
   }
   if (restyle) gtk_widget_reset_rc_styles(window);
 }
+
+}  // namespace toolkit

@@ -1,5 +1,5 @@
 // GTK 2's drop-down lists, as the widget adapter of the settings core uses them.
-#include "settings_widgets.h"
+#include "toolkit.h"
 
 void ChooseListItem(GtkWidget* list, int position) {
   gtk_list_select_item(GTK_LIST(GTK_COMBO(list)->list), position);

@@ -1,5 +1,6 @@
 // GTK 2's pixmap widgets for the pixmap helpers.
 #include "support.h"
+#include "toolkit.h"
 
 namespace {
 GtkWidget* PixmapWidget(GdkPixmap* image, GdkBitmap* mask) {

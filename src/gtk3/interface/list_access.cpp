@@ -1,5 +1,5 @@
 // GTK 3's drop-down lists, as the widget adapter of the settings core uses them.
-#include "settings_widgets.h"
+#include "toolkit.h"
 
 void ChooseListItem(GtkWidget* list, int position) {
   gtk_combo_box_set_active(GTK_COMBO_BOX(list), position);

@@ -1,5 +1,6 @@
 // GTK 3's image widgets for the pixmap helpers.
 #include "support.h"
+#include "toolkit.h"
 
 namespace {
 GtkWidget* ImageOf(GdkPixbuf* pixbuf) {

@@ -1,0 +1,39 @@
+// GTK 2's calls of the window builder.
+#include "toolkit.h"
+
+namespace toolkit {
+
+GtkWidget* NewEntry(int max_length) {
+  return max_length > 0 ? gtk_entry_new_with_max_length(max_length) : gtk_entry_new();
+}
+
+GtkWidget* NewList() { return gtk_combo_new(); }
+
+GtkWidget* FillList(GtkWidget* list, const settings::ItemList& items) {
+  // The list holds only its own items, and refuses any other text by taking
+  // over the pointer and keyboard until it is corrected; hence a field that
+  // takes no typing at all.
+  gtk_combo_set_value_in_list(GTK_COMBO(list), TRUE, FALSE);
+  gtk_combo_set_use_arrows_always(GTK_COMBO(list), TRUE);
+  GList* strings = nullptr;
+  for (const char* item : items) strings = g_list_append(strings, const_cast<char*>(item));
+  gtk_combo_set_popdown_strings(GTK_COMBO(list), strings);
+  g_list_free(strings);
+
+  GtkWidget* entry = GTK_COMBO(list)->entry;
+  gtk_widget_show(entry);
+  gtk_entry_set_text(GTK_ENTRY(entry), items.items[0]);
+  return entry;
+}
+
+void PutWidget(GtkWidget* parent, GtkWidget* widget, const windows::Box& box) {
+  gtk_widget_show(widget);
+  // GTK 2 allocates a shown child at once when its position is set, before it
+  // has its size; a drop-down list then gives its parts negative widths.  Set
+  // before the widget has a parent, the position only waits for the layout.
+  gtk_widget_set_uposition(widget, box.x, box.y);
+  gtk_fixed_put(GTK_FIXED(parent), widget, box.x, box.y);
+  gtk_widget_set_usize(widget, box.width, box.height);
+}
+
+}  // namespace toolkit

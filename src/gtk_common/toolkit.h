@@ -1,0 +1,50 @@
+// What each GTK front end does its own way, and all that the shared code of
+// src/gtk_common asks of it.  Every toolkit directory implements each of
+// these once, in the file named above its group; the window builder, the
+// windows, the settings adapter and the pixmap helpers call nothing else of a
+// toolkit's own.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "window_table.h"
+
+namespace toolkit {
+
+// interface/layout_style.cpp: what the toolkit pins of the theme's and the
+// user's styles so that a table's pixel layout holds.
+
+// Before the first widget of `table`'s window is created, since styles are
+// looked up when widgets are created.
+void BeginWindow(const windows::WindowTable& table);
+// Once every widget of `table` is in `window`.
+void FinishWindow(GtkWidget* window, const windows::WindowTable& table);
+
+// interface/widgets.cpp: the widgets of a table row whose calls differ.
+
+// A text field that takes at most `max_length` characters (0: no limit).
+GtkWidget* NewEntry(int max_length);
+// A drop-down list with a text field, still empty.
+GtkWidget* NewList();
+// Fills `list` with `items`, shows the first one, and returns the list's text
+// field.
+GtkWidget* FillList(GtkWidget* list, const settings::ItemList& items);
+// Shows `widget` at `box` inside the fixed area `parent`.
+void PutWidget(GtkWidget* parent, GtkWidget* widget, const windows::Box& box);
+
+}  // namespace toolkit
+
+// interface/list_access.cpp: a drop-down list as the settings adapter uses it.
+
+// Chooses an item, which shows its text in the list's text field.
+void ChooseListItem(GtkWidget* list, int position);
+// The list's text field; null when `widget` is not a list.
+GtkWidget* ListEntryOf(GtkWidget* widget);
+
+// support/pixmap_widget.cpp: the toolkit's widget for a pixmap.
+
+// A widget showing the transparent one-pixel placeholder; never null.
+GtkWidget* make_placeholder_pixmap(GtkWidget* widget);
+// A widget showing the XPM file at `path`, or null when the file cannot be
+// loaded.
+GtkWidget* PixmapFromXpmFile(GtkWidget* widget, const gchar* path);
