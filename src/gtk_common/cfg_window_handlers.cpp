@@ -4,6 +4,7 @@
 
 #include "cfg_window.h"
 #include "cfg_window_table.h"
+#include "ending_signals.h"
 #include "settings_widgets.h"
 
 namespace {
@@ -22,6 +23,9 @@ void ShowSaveFailure(GtkWidget* parent, const std::string& reason) {
 
 void on_btnSave_clicked(GtkButton* button, gpointer /*user_data*/) {
   const settings::SaveStatus status = SaveConfig();
+  // A signal held back during the save ends the program now, as it would
+  // have without the save.
+  EndOnHeldSignal();
   if (status.saved) std::exit(0);
   // The user keeps the window and the choices made in it, and may try again.
   ShowSaveFailure(gtk_widget_get_toplevel(GTK_WIDGET(button)), status.message);
