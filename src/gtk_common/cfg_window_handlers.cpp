@@ -22,10 +22,10 @@ void ShowSaveFailure(GtkWidget* parent, const std::string& reason) {
 }  // namespace
 
 void on_btnSave_clicked(GtkButton* button, gpointer /*user_data*/) {
+  // A signal that comes during the save ends the program right after it.
+  BeginSave();
   const settings::SaveStatus status = SaveConfig();
-  // A signal held back during the save ends the program now, as it would
-  // have without the save.
-  EndOnHeldSignal();
+  EndSave();
   if (status.saved) std::exit(0);
   // The user keeps the window and the choices made in it, and may try again.
   ShowSaveFailure(gtk_widget_get_toplevel(GTK_WIDGET(button)), status.message);

@@ -1,72 +1,73 @@
 #include "ending_signals.h"
 
-#include <glib-unix.h>
-#include <glib.h>
 #include <signal.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <atomic>
 #include <cstdlib>
 #include <initializer_list>
 
 namespace {
 
-int signal_descriptor = -1;
+// What the process is doing, changed only by compare-and-swap so that a
+// signal is never lost between a handler in one thread and the end of a
+// save in another.
+enum State : int { kIdle, kSaving, kSavingSignalled, kEnding };
+std::atomic<int> state{kIdle};
+std::atomic<int> noted_signal{0};
+
+static_assert(std::atomic<int>::is_always_lock_free, "used in a signal handler");
 
 [[noreturn]] void EndBy(int signal) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   ::sigaction(signal, &action, nullptr);
-  // Raised while blocked, and delivered by the unblock: to this thread.
-  ::raise(signal);
   sigset_t one;
   sigemptyset(&one);
   sigaddset(&one, signal);
   ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-  std::_Exit(128 + signal);  // the default action of each of them ends the process
+  ::raise(signal);
+  ::_exit(128 + signal);  // the default action of each of them ends the process
 }
 
-// The next signal that came, or 0.
-int TakeSignal() {
-  if (signal_descriptor < 0) return 0;
-  signalfd_siginfo info;
+void OnEndingSignal(int signal) {
   for (;;) {
-    const ssize_t got = ::read(signal_descriptor, &info, sizeof info);
-    if (got == static_cast<ssize_t>(sizeof info)) return static_cast<int>(info.ssi_signo);
-    if (got < 0 && errno == EINTR) continue;
-    return 0;
+    int expected = kIdle;
+    if (state.compare_exchange_strong(expected, kEnding)) EndBy(signal);
+    if (expected == kEnding) {
+      for (;;) ::pause();  // another thread ends the process
+    }
+    noted_signal.store(signal);
+    if (expected == kSavingSignalled) return;
+    if (state.compare_exchange_strong(expected, kSavingSignalled)) return;
   }
-}
-
-gboolean OnSignal(gint /*fd*/, GIOCondition /*condition*/, gpointer /*data*/) {
-  EndOnHeldSignal();
-  return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
 
 void HoldEndingSignals() {
-  sigset_t started_with;
-  ::pthread_sigmask(SIG_SETMASK, nullptr, &started_with);
-  sigset_t held;
-  sigemptyset(&held);
   for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) {
     struct sigaction action {};
     ::sigaction(signal, nullptr, &action);
-    if (action.sa_handler == SIG_IGN || sigismember(&started_with, signal)) continue;
-    sigaddset(&held, signal);
+    if (action.sa_handler == SIG_IGN) continue;
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(signal, &action, nullptr);
   }
-  ::pthread_sigmask(SIG_BLOCK, &held, nullptr);
-  signal_descriptor = ::signalfd(-1, &held, SFD_NONBLOCK | SFD_CLOEXEC);
-  if (signal_descriptor < 0) ::pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
 }
 
-void WatchEndingSignals() {
-  if (signal_descriptor >= 0) g_unix_fd_add(signal_descriptor, G_IO_IN, OnSignal, nullptr);
+void BeginSave() {
+  int expected = kIdle;
+  if (!state.compare_exchange_strong(expected, kSaving)) {
+    for (;;) ::pause();  // a signal is ending the process
+  }
 }
 
-void EndOnHeldSignal() {
-  if (const int signal = TakeSignal()) EndBy(signal);
+void EndSave() {
+  if (state.exchange(kIdle) == kSavingSignalled) {
+    state.store(kEnding);
+    EndBy(noted_signal.load());
+  }
 }

@@ -3,22 +3,19 @@
 //
 // A signal sent to the process goes to any thread that does not block it, and
 // the toolkit starts threads of its own at any time (font loading, thread
-// pools, the settings worker), which inherit the mask of the thread that
-// starts them.  So the main thread blocks these signals for the whole run,
-// before the toolkit starts, and every thread inherits that; the main loop
-// takes them from a signal descriptor and ends the program there, which
-// cannot happen while a save runs in that same thread.
+// pools, the settings worker), so blocking the signals in the thread that
+// saves is not enough.  A handler, which is the same for every thread, ends
+// the program at once outside a save, and during one only notes the signal,
+// which then ends the program right after the save.  Processes the program
+// starts get the default actions back with exec, as they had them.
 #pragma once
 
-// Blocks the signals in the calling thread and opens the descriptor that
-// reports them.  Call first in main.  Signals the program was started with
-// ignored or blocked are left as they were.
+// Installs the handler.  Call first in main.  Signals the program was started
+// with ignored stay ignored.
 void HoldEndingSignals();
 
-// Ends the program from the main loop when such a signal comes; call after
-// the toolkit is initialised.
-void WatchEndingSignals();
-
-// Ends the program now if such a signal came meanwhile, as that signal ends
-// it (a save that just finished held it back); otherwise returns.
-void EndOnHeldSignal();
+// Marks the start and the end of a save.  A signal noted during the save ends
+// the program in EndSave; if one is already ending it, BeginSave waits for
+// that rather than start a save that would be cut short.
+void BeginSave();
+void EndSave();

@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
   if (argc != 2) return 0;
   if (std::strcmp(argv[1], "CFG") != 0 && std::strcmp(argv[1], "ABOUT") != 0) return 0;
 
-  // Before the toolkit starts any thread, so that each one inherits the mask.
+  // Before the toolkit starts any thread.
   HoldEndingSignals();
 #if GTK_CHECK_VERSION(3, 0, 0)
   // gtk_init sets the locale from the environment.
@@ -24,7 +24,6 @@ int main(int argc, char* argv[]) {
   gtk_set_locale();
 #endif
   gtk_init(&argc, &argv);
-  WatchEndingSignals();
 
   // Each registration goes to the front, so the build tree is searched first.
   add_pixmap_directory(CFG_INSTALLED_PIXMAP_DIR);
