@@ -9,6 +9,9 @@ packages=(
   xvfb openbox xdotool x11-utils libx11-dev libxtst-dev
   dpkg-dev file clang-format git lintian debootstrap
   weston
+  # A save copies the file's access control list and extended attributes; the
+  # tests set them, and read the system's messages under a German locale.
+  libacl1-dev libattr1-dev acl attr locales libc-l10n
   # The themes that the layout tests check, with the GTK 2 engines.
   gnome-themes-extra gnome-accessibility-themes greybird-gtk-theme breeze-gtk-theme arc-theme
   gtk2-engines gtk2-engines-pixbuf gtk2-engines-murrine

@@ -4,6 +4,7 @@
 
 #include "cfg_window.h"
 #include "cfg_window_table.h"
+#include "ending_signals.h"
 #include "settings_widgets.h"
 
 namespace {
@@ -21,7 +22,10 @@ void ShowSaveFailure(GtkWidget* parent, const std::string& reason) {
 }  // namespace
 
 void on_btnSave_clicked(GtkButton* button, gpointer /*user_data*/) {
+  // A signal that comes during the save ends the program right after it.
+  BeginSave();
   const settings::SaveStatus status = SaveConfig();
+  EndSave();
   if (status.saved) std::exit(0);
   // The user keeps the window and the choices made in it, and may try again.
   ShowSaveFailure(gtk_widget_get_toplevel(GTK_WIDGET(button)), status.message);

@@ -7,6 +7,7 @@
 #include "about_window.h"
 #include "cfg_window.h"
 #include "cfg_window_handle.h"
+#include "ending_signals.h"
 #include "settings_widgets.h"
 #include "support.h"
 
@@ -15,8 +16,10 @@ int main(int argc, char* argv[]) {
   if (argc != 2) return 0;
   if (std::strcmp(argv[1], "CFG") != 0 && std::strcmp(argv[1], "ABOUT") != 0) return 0;
 
+  // Before the toolkit starts any thread.
+  HoldEndingSignals();
 #if GTK_CHECK_VERSION(3, 0, 0)
-    // gtk_init sets the locale from the environment.
+  // gtk_init sets the locale from the environment.
 #else
   gtk_set_locale();
 #endif

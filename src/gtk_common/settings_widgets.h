@@ -30,5 +30,6 @@ class RegistryWidgets : public settings::WidgetAccess {
 void LoadConfig();
 
 // Writes CfgWindow's thirty values into the settings file of the current
-// directory; the status names the file and the reason when that failed.
+// directory; the status names the file and the reason when that failed.  A
+// file that LoadConfig could not read is not written.
 settings::SaveStatus SaveConfig();

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace settings {
 
@@ -16,17 +18,23 @@ const char* SpecialFileKind(mode_t mode) {
   return nullptr;
 }
 
-OpenedFile OpenUnlessSpecial(const std::string& path, int flags) {
+std::string ErrorText(int error) {
+  if (const char* text = ::strerrordesc_np(error)) return text;
+  return "Unknown error " + std::to_string(error);
+}
+
+namespace {
+
+// The old way, where /proc is not there: a non-blocking open, which a FIFO
+// cannot hold up, but which a lease on the file makes fail (EAGAIN) at once.
+OpenedFile OpenWithoutWaiting(const std::string& path, int flags) {
   OpenedFile opened;
-  // A device is not even opened: opening some (a terminal, a tape) acts.
-  struct stat status;
-  if (::stat(path.c_str(), &status) == 0) opened.special_kind = SpecialFileKind(status.st_mode);
-  if (opened.special_kind != nullptr) return opened;
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     opened.error = errno;
     return opened;
   }
+  struct stat status;
   if (::fstat(fd, &status) != 0) {
     opened.error = errno;
   } else {
@@ -38,6 +46,42 @@ OpenedFile OpenUnlessSpecial(const std::string& path, int flags) {
   }
   const int status_flags = ::fcntl(fd, F_GETFL);
   if (status_flags >= 0) (void)::fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK);
+  opened.fd = fd;
+  return opened;
+}
+
+}  // namespace
+
+OpenedFile OpenUnlessSpecial(const std::string& path, int flags) {
+  OpenedFile opened;
+  // An O_PATH descriptor opens nothing (a device does not act, a FIFO does
+  // not wait), and reopening that very descriptor through /proc reaches the
+  // node that was checked, whatever the name leads to meanwhile.  The reopen
+  // is a plain open: it waits for a lease on the file as any reader does.
+  const int node = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (node < 0) {
+    opened.error = errno;
+    return opened;
+  }
+  const Descriptor held(node);
+  struct stat status;
+  if (::fstat(node, &status) != 0) {
+    opened.error = errno;
+    return opened;
+  }
+  opened.special_kind = SpecialFileKind(status.st_mode);
+  if (opened.special_kind != nullptr) return opened;
+  const std::string self = "/proc/self/fd/" + std::to_string(node);
+  int fd;
+  do {
+    fd = ::open(self.c_str(), (flags & ~O_NONBLOCK) | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
+      return OpenWithoutWaiting(path, flags);
+    opened.error = errno;
+    return opened;
+  }
   opened.fd = fd;
   return opened;
 }

@@ -1,5 +1,5 @@
-// Opening the settings file without ever blocking on it, for the load and the
-// save alike, and closing descriptors on every way out.
+// Opening the settings file without ever blocking on a FIFO or device, for
+// the load and the save alike, and closing descriptors on every way out.
 #pragma once
 
 #include <sys/types.h>
@@ -14,16 +14,22 @@ namespace settings {
 // stand for the settings file.
 const char* SpecialFileKind(mode_t mode);
 
+// The English text of an errno value, whatever the locale: the messages
+// around it are English, and one message speaks one language.
+std::string ErrorText(int error);
+
 struct OpenedFile {
   int fd = -1;
   int error = 0;                       // errno of a failed open
   const char* special_kind = nullptr;  // set, with no descriptor, for a special file
 };
 
-// Opens `path` (links followed) with `flags` unless it is a special file.  The
-// open itself does not block (O_NONBLOCK, cleared again afterwards), and the
-// type is checked again on the descriptor, since the name may have changed
-// between the two.
+// Opens `path` (links followed) with `flags` unless it is a special file.
+// Nothing but the type is looked at before the open, and the file opened is
+// the node whose type was checked, so no FIFO or device is ever opened.  A
+// regular file is opened as any reader opens it, waiting for a lease another
+// process holds on it.  Without /proc, the open cannot wait (O_NONBLOCK) and
+// fails with EAGAIN under a lease.
 OpenedFile OpenUnlessSpecial(const std::string& path, int flags);
 
 // Closes a descriptor on every way out of a scope.

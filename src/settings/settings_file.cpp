@@ -1,10 +1,11 @@
 #include "settings_file.h"
 
-#include <dirent.h>
+#include <acl/libacl.h>
+#include <attr/libattr.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <limits.h>
@@ -23,7 +24,7 @@ std::string Failure(const std::string& path, const std::string& why) {
 }
 
 std::string SystemFailure(const std::string& path, int error) {
-  return Failure(path, std::strerror(error));
+  return Failure(path, ErrorText(error));
 }
 
 std::string SpecialFileFailure(const std::string& path, const char* kind) {
@@ -108,7 +109,7 @@ mode_t ModeOfNewFile() {
 
 // The step of a replacement that failed, and why; no error and no special
 // kind is success.
-enum class Step { kCreate, kWrite, kRename };
+enum class Step { kCreate, kWrite, kCopyAttributes, kRename };
 struct Outcome {
   int error = 0;
   Step step = Step::kCreate;
@@ -135,61 +136,21 @@ std::string HiddenName() {
   return name;
 }
 
-bool IsNewFileName(const char* name) {
-  constexpr std::size_t kPrefixLength = sizeof kHiddenPrefix - 1;
-  if (std::strncmp(name, kHiddenPrefix, kPrefixLength) != 0) return false;
-  const char* letters = name + kPrefixLength;
-  for (int i = 0; i < 6; ++i) {
-    const char c = letters[i];
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-  }
-  return letters[6] == '\0';
-}
-
-// The directory of the target, locked for as long as a save's new file may
-// have a name in it.  A new file found there while the lock is held was left
-// by a save that was killed, and can go: a kill between naming the new file
-// and the rename leaves it behind until the next save.
-class LockedDirectory {
+// The directory of the target, for making the rename durable.  A save takes
+// no lock on it and removes nothing there but its own new file: a file that
+// looks like another save's leftover may be the user's, or another save's
+// that is still being written.
+class Directory {
  public:
-  explicit LockedDirectory(const std::string& directory)
-      : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    // Another save holds the lock for a few milliseconds; one that hangs (on a
-    // network file system, say) must not stop this save, which then goes on
-    // without removing anything.
-    for (int attempt = 0; attempt < 200 && fd_.get() >= 0; ++attempt) {
-      if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
-        locked_ = true;
-        break;
-      }
-      if (errno != EWOULDBLOCK && errno != EINTR) break;
-      ::usleep(10000);
-    }
-  }
+  explicit Directory(const std::string& directory)
+      : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
-  void RemoveLeftovers() const {
-    if (!locked_) return;
-    DIR* listing = ::fdopendir(::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (listing == nullptr) return;
-    while (const dirent* entry = ::readdir(listing)) {
-      struct stat status;
-      if (IsNewFileName(entry->d_name) &&
-          ::fstatat(fd_.get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-          S_ISREG(status.st_mode)) {
-        (void)::unlinkat(fd_.get(), entry->d_name, 0);
-      }
-    }
-    ::closedir(listing);
-  }
-
-  // Makes the rename durable.
   void Sync() const {
     if (fd_.get() >= 0) (void)::fsync(fd_.get());
   }
 
  private:
-  Descriptor fd_;  // closing it releases the lock
-  bool locked_ = false;
+  Descriptor fd_;
 };
 
 // Gives the unnamed file of `fd` the name `name`.  Linking a descriptor needs
@@ -239,19 +200,52 @@ bool NameNewFile(const std::string& directory, NewFile* file) {
   return false;
 }
 
-int WriteNewFile(int fd, mode_t mode, const struct stat* old, const std::string& text) {
+// The file a save replaces: its status, and a descriptor to copy its access
+// control list and extended attributes from (-1 where it could not be
+// opened, which only matters when it has any).
+struct OldFile {
+  std::string path;
+  struct stat status;
+  int fd = -1;
+};
+
+// Whether `path` carries extended attributes (an access control list is one).
+bool HasAttributes(const std::string& path) {
+  const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+  return size > 0 || (size < 0 && errno != ENOTSUP && errno != ENOSYS);
+}
+
+// Gives the new file the old one's access control list and extended
+// attributes, as "cp --preserve=mode,xattr" does.  Without them the new file
+// would be open to the owning group as far as the old list's mask allowed,
+// and closed to the users the list named.
+int CopyAttributes(int fd, const OldFile& old) {
+  if (old.fd < 0) return HasAttributes(old.path) ? EACCES : 0;
+  if (::attr_copy_fd(old.path.c_str(), old.fd, "", fd, nullptr, nullptr) != 0)
+    return errno != 0 ? errno : EIO;
+  if (::perm_copy_fd(old.path.c_str(), old.fd, "", fd, nullptr) != 0)
+    return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+Outcome WriteNewFile(int fd, mode_t mode, const OldFile* old, const std::string& text) {
   // Keep the owner where we may: a save from a root shell must not hand the
   // user's file to root, after which the user could no longer save it.  The
   // owner changes before the mode, since a change of owner clears set-id bits.
-  if (old != nullptr && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) {
-    if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
-      (void)::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+  if (old != nullptr && (old->status.st_uid != ::geteuid() || old->status.st_gid != ::getegid())) {
+    if (::fchown(fd, old->status.st_uid, old->status.st_gid) != 0) {
+      (void)::fchown(fd, static_cast<uid_t>(-1), old->status.st_gid);
     }
   }
-  if (::fchmod(fd, mode) != 0) return errno;
-  if (const int error = WriteAll(fd, text); error != 0) return error;
-  if (::fsync(fd) != 0) return errno;
-  return 0;
+  if (::fchmod(fd, mode) != 0) return {errno, Step::kWrite};
+  if (old != nullptr) {
+    errno = 0;
+    if (const int error = CopyAttributes(fd, *old); error != 0)
+      return {error, Step::kCopyAttributes};
+  }
+  if (const int error = WriteAll(fd, text); error != 0) return {error, Step::kWrite};
+  if (::fsync(fd) != 0) return {errno, Step::kWrite};
+  return {};
 }
 
 // What the target is now, if it turned into a special file since it was
@@ -266,11 +260,10 @@ const char* TargetTurnedSpecial(const std::string& target) {
 // unnamed file gets its name only after it was checked that the target is
 // still no special file, and is renamed at once: only a kill between the two
 // calls leaves it behind.
-Outcome ReplaceThroughNewFile(const std::string& target, mode_t mode, const struct stat* old,
+Outcome ReplaceThroughNewFile(const std::string& target, mode_t mode, const OldFile* old,
                               const std::string& text, TemporaryFile how) {
   const std::string directory = DirectoryOf(target);
-  const LockedDirectory locked(directory);
-  locked.RemoveLeftovers();
+  const Directory parent(directory);
   int error = 0;
   NewFile file = CreateNewFile(directory, how, &error);
   if (file.fd < 0) return {error, Step::kCreate};
@@ -279,7 +272,8 @@ Outcome ReplaceThroughNewFile(const std::string& target, mode_t mode, const stru
     if (!file.name.empty()) ::unlink(file.name.c_str());
     return outcome;
   };
-  if ((error = WriteNewFile(fd.get(), mode, old, text)) != 0) return discard({error, Step::kWrite});
+  if (const Outcome written = WriteNewFile(fd.get(), mode, old, text); !written.ok())
+    return discard(written);
   if (const char* kind = TargetTurnedSpecial(target)) return discard({0, Step::kRename, kind});
   if (file.name.empty() && !NameNewFile(directory, &file)) {
     // Cannot be named here (no /proc): written again as a named file.
@@ -287,13 +281,13 @@ Outcome ReplaceThroughNewFile(const std::string& target, mode_t mode, const stru
     file = CreateNewFile(directory, TemporaryFile::kNamed, &error);
     if (file.fd < 0) return {error, Step::kCreate};
     fd.Reset(file.fd);
-    if ((error = WriteNewFile(fd.get(), mode, old, text)) != 0)
-      return discard({error, Step::kWrite});
+    if (const Outcome written = WriteNewFile(fd.get(), mode, old, text); !written.ok())
+      return discard(written);
   }
   if (::rename(file.name.c_str(), target.c_str()) != 0) return discard({errno, Step::kRename});
   // A close after fsync reports nothing new; the rename is made durable.
   fd.Close();
-  locked.Sync();
+  parent.Sync();
   return {};
 }
 
@@ -310,9 +304,18 @@ int ReadAll(int fd, std::string* bytes) {
   }
 }
 
+// The bytes, followed by newlines up to the file's present length, go out in
+// one write before the file is cut: a kill before the cut leaves the new text
+// and blank lines, never a stale old byte that joins the text's last number
+// ("CfgFixes = 10" over "CfgFixes = 100" without a final newline).
 int WriteWholeFile(int fd, const std::string& bytes) {
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return errno;
+  const std::size_t present = static_cast<std::size_t>(status.st_size);
+  std::string padded = bytes;
+  if (present > padded.size()) padded.append(present - padded.size(), '\n');
   if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
-  int error = WriteAll(fd, bytes);
+  int error = WriteAll(fd, padded);
   if (error == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) error = errno;
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   return error;
@@ -321,8 +324,8 @@ int WriteWholeFile(int fd, const std::string& bytes) {
 // Without the atomic rename, a write that fails halfway (a full disk, a
 // file-size limit) would leave a mix of old and new text; the old bytes are
 // kept so that they can be put back.  The new text is written before the file
-// is cut to its length: a kill in between leaves the new text followed by the
-// end of the old one, where the key rule still finds every new value first.
+// is cut to its length: a kill in between leaves the new text followed by
+// blank lines, where the key rule finds every new value.
 Outcome RewriteInPlace(const std::string& target, const std::string& text) {
   OpenedFile opened = OpenUnlessSpecial(target, O_RDWR);
   const bool readable = opened.fd >= 0;
@@ -347,6 +350,7 @@ bool DirectoryStoppedIt(const Outcome& outcome) {
     case Step::kRename:
       return outcome.error == EACCES || outcome.error == EPERM || outcome.error == EBUSY;
     case Step::kWrite:
+    case Step::kCopyAttributes:
       return false;
   }
   return false;
@@ -395,6 +399,12 @@ namespace {
 SaveStatus StatusOf(const std::string& path, const Outcome& outcome) {
   if (outcome.special_kind != nullptr)
     return SaveStatus::Failed(SpecialFileFailure(path, outcome.special_kind));
+  if (outcome.error != 0 && outcome.step == Step::kCopyAttributes) {
+    return SaveStatus::Failed(Failure(
+        path, std::string("its access control list and extended attributes could not be given "
+                          "to the new file, which would have other permissions (") +
+                  ErrorText(outcome.error) + ")"));
+  }
   if (outcome.error != 0) return SaveStatus::Failed(SystemFailure(path, outcome.error));
   return SaveStatus::Ok();
 }
@@ -424,8 +434,16 @@ SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, T
   if (exists && ::access(target.c_str(), W_OK) != 0)
     return SaveStatus::Failed(SystemFailure(path, errno));
 
-  const Outcome outcome =
-      ReplaceThroughNewFile(target, mode, exists ? &status : nullptr, text, how);
+  OldFile old{target, status};
+  Descriptor old_fd(-1);
+  if (exists && S_ISREG(status.st_mode)) {
+    const OpenedFile opened = OpenUnlessSpecial(target, O_RDONLY);
+    if (opened.special_kind != nullptr)
+      return SaveStatus::Failed(SpecialFileFailure(path, opened.special_kind));
+    old_fd.Reset(opened.fd);
+    old.fd = opened.fd;
+  }
+  const Outcome outcome = ReplaceThroughNewFile(target, mode, exists ? &old : nullptr, text, how);
   if (exists && !outcome.ok() && DirectoryStoppedIt(outcome)) {
     // The file itself is writable, as it would be for a plain rewrite.
     return StatusOf(path, RewriteInPlace(target, text));

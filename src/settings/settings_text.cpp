@@ -18,8 +18,9 @@ SettingsText::SettingsText(const std::string& text) : SettingsText() {
 
 std::size_t SettingsText::length() const { return std::strlen(bytes_.data()); }
 
-std::optional<SettingsText> ReadSettingsText(const std::string& path) {
+std::optional<SettingsText> ReadSettingsText(const std::string& path, int* error) {
   const OpenedFile opened = OpenUnlessSpecial(path, O_RDONLY);
+  if (error != nullptr) *error = opened.error;
   if (opened.fd < 0) return std::nullopt;
   const Descriptor fd(opened.fd);
   SettingsText text;
@@ -30,6 +31,10 @@ std::optional<SettingsText> ReadSettingsText(const std::string& path) {
   while (size < kMaxTextLength) {
     const ssize_t got = ::read(fd.get(), text.data() + size, kMaxTextLength - size);
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno != EISDIR) {
+      if (error != nullptr) *error = errno;
+      return std::nullopt;
+    }
     if (got <= 0) break;
     size += static_cast<std::size_t>(got);
   }

@@ -33,8 +33,10 @@ class SettingsText {
 };
 
 // Reads the file the way the plug-in does: one read of at most kMaxTextLength
-// bytes; the text ends at the first zero byte.  No text when it cannot be opened.
-std::optional<SettingsText> ReadSettingsText(const std::string& path);
+// bytes; the text ends at the first zero byte.  No text when it cannot be
+// opened or read; then `error`, if given, is the errno (ENOENT: no file).  A
+// directory reads as an empty text.
+std::optional<SettingsText> ReadSettingsText(const std::string& path, int* error = nullptr);
 
 // Where the value of `key` (a name preceded by a newline) starts: the byte
 // after the first "=" that follows the key's first occurrence, possibly on a

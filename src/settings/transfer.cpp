@@ -1,8 +1,11 @@
 #include "transfer.h"
 
+#include "file_access.h"
+
 #include "key_table.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -45,9 +48,15 @@ void LoadSettings(const char* text, WidgetAccess& widgets) {
   }
 }
 
-void LoadSettingsFile(const std::string& path, WidgetAccess& widgets) {
-  const std::optional<SettingsText> text = ReadSettingsText(path);
+LoadedFile LoadSettingsFile(const std::string& path, WidgetAccess& widgets) {
+  int error = 0;
+  const std::optional<SettingsText> text = ReadSettingsText(path, &error);
   LoadSettings(text ? text->c_str() : nullptr, widgets);
+  // A missing file, or a FIFO or device that is never read, has no values to
+  // lose; the save decides about the latter.
+  LoadedFile loaded;
+  if (!text && error != 0 && error != ENOENT) loaded.unread_error = error;
+  return loaded;
 }
 
 int32_t WidgetValue(const SettingRow& row, const WidgetAccess& widgets) {
@@ -195,6 +204,16 @@ SaveStatus SaveSettingsFile(const std::string& path, const WidgetAccess& widgets
     return SaveStatus::Failed(ApplyFailure(path, applied));
   }
   return WriteSettingsFile(path, read.text->str());
+}
+
+SaveStatus SaveSettingsFile(const std::string& path, const WidgetAccess& widgets,
+                            const LoadedFile& loaded) {
+  if (loaded.unread_error != 0) {
+    return SaveStatus::Failed(
+        "Could not save \"" + path + "\": the file could not be read when the window opened (" +
+        ErrorText(loaded.unread_error) + "), so the window shows the defaults, not its settings");
+  }
+  return SaveSettingsFile(path, widgets);
 }
 
 }  // namespace settings

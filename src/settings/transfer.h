@@ -33,8 +33,16 @@ std::string FixButtonName(int bit);
 // just built, which shows all check buttons off.
 void LoadSettings(const char* text, WidgetAccess& widgets);
 
+// What a load showed: the file's values, or the defaults because there is no
+// file, or the defaults although a file is there (`unread_error`, an errno,
+// is set).
+struct LoadedFile {
+  int unread_error = 0;
+};
+
 // Reads the file and loads it; a missing or unreadable file gives the defaults.
-void LoadSettingsFile(const std::string& path, WidgetAccess& widgets);
+// A regular file under another process's lease is waited for.
+LoadedFile LoadSettingsFile(const std::string& path, WidgetAccess& widgets);
 
 // The number each widget stands for, brought within the save bounds of its row.
 int32_t WidgetValue(const SettingRow& row, const WidgetAccess& widgets);
@@ -67,5 +75,10 @@ bool ApplyWidgetValues(SettingsText& text, const WidgetAccess& widgets);
 
 // Reads the file afresh, writes the thirty values into it and saves it.
 SaveStatus SaveSettingsFile(const std::string& path, const WidgetAccess& widgets);
+
+// The same for a window that `loaded` filled: a file the load could not read
+// is not saved over, since the window showed the defaults, not its values.
+SaveStatus SaveSettingsFile(const std::string& path, const WidgetAccess& widgets,
+                            const LoadedFile& loaded);
 
 }  // namespace settings

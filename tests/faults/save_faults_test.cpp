@@ -2,6 +2,7 @@
 // files and a kill at any moment.  Every one must leave the settings file
 // whole: the old version or the new one, never a mix, a truncation or a stray
 // temporary file beside it.
+#include <dlfcn.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -198,9 +199,11 @@ int KillWhileSaving(const std::string& path, settings::TemporaryFile how, int si
 
 class KilledDuringSave : public ::testing::TestWithParam<settings::TemporaryFile> {};
 
-// A kill between naming the new file and the rename leaves it behind; the
-// next save removes it, so that no more than the last kill's one remains.
-TEST_P(KilledDuringSave, FileIsAlwaysTheOldOrTheNewVersionAndNoLitterStays) {
+// A kill between naming the new file and the rename leaves it behind.  No
+// save removes it: a file of that form may be the user's, or another save's
+// that is being written.  So leftovers only ever add up, and the unnamed new
+// file, named just before the rename, keeps them rare.
+TEST_P(KilledDuringSave, FileIsAlwaysTheOldOrTheNewVersionAndLeftoversAreNeverRemoved) {
   const testkit::ScratchDirectory scratch;
   const std::string path = scratch.path() + "/" + kFileName;
   ASSERT_TRUE(WriteFile(path, kOld));
@@ -209,7 +212,8 @@ TEST_P(KilledDuringSave, FileIsAlwaysTheOldOrTheNewVersionAndNoLitterStays) {
   const int wanted = KillCount(150);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(30 * wanted);
 
-  int kills = 0, old_version = 0, new_version = 0, left_for_a_while = 0, most_at_once = 0;
+  int kills = 0, old_version = 0, new_version = 0;
+  std::vector<std::string> left;  // the names beside the settings file
   for (; kills < wanted && std::chrono::steady_clock::now() < deadline; ++kills) {
     ASSERT_EQ(KillWhileSaving(path, GetParam(), SIGKILL, random), -SIGKILL);
     const std::optional<std::string> now = ReadFile(path);
@@ -217,21 +221,23 @@ TEST_P(KilledDuringSave, FileIsAlwaysTheOldOrTheNewVersionAndNoLitterStays) {
         << "after kill " << kills + 1 << " (seed " << seed << ") the file holds:\n"
         << now.value_or("<no file>");
     (now == kOld ? old_version : new_version)++;
-    const int stray = StrayFiles(scratch.path());
-    left_for_a_while += stray > 0;
-    most_at_once = std::max(most_at_once, stray);
+    std::vector<std::string> names = Entries(scratch.path());
+    names.erase(std::find(names.begin(), names.end(), kFileName));
+    ASSERT_TRUE(std::includes(names.begin(), names.end(), left.begin(), left.end()))
+        << "a save removed a file it did not create";
+    ASSERT_LE(names.size(), left.size() + 1);
+    for (const std::string& name : names) ASSERT_EQ(name.rfind(".cfgvk-", 0), 0u) << name;
+    left = names;
   }
-  const int left_at_end = StrayFiles(scratch.path());
-  std::printf(
-      "%s: %d SIGKILLs: %d left the old version, %d the new one; %d left a new file until the "
-      "next save, never more than %d at once; %d stray file(s) after the last kill\n",
-      MethodName(GetParam()).c_str(), kills, old_version, new_version, left_for_a_while,
-      most_at_once, left_at_end);
+  std::printf("%s: %d SIGKILLs: %d left the old version, %d the new one; %zu left a new file\n",
+              MethodName(GetParam()).c_str(), kills, old_version, new_version, left.size());
   EXPECT_GE(kills, 20);
-  EXPECT_LE(left_at_end, 1);
-  // One more save, not interrupted, leaves the directory clean.
+  // One more save, not interrupted, adds nothing and removes nothing.
   EXPECT_TRUE(settings::WriteSettingsFile(path, kNew, GetParam()).saved);
-  EXPECT_EQ(Entries(scratch.path()), std::vector<std::string>{kFileName});
+  std::vector<std::string> expected = left;
+  expected.push_back(kFileName);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(scratch.path()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, KilledDuringSave,
@@ -239,38 +245,85 @@ INSTANTIATE_TEST_SUITE_P(Faults, KilledDuringSave,
                                            settings::TemporaryFile::kNamed),
                          [](const auto& info) { return MethodName(info.param); });
 
-// The in-place rewrite cannot be atomic.  It writes the new text, then cuts
-// the file to its length: a kill in between leaves the new text followed by
-// the end of the longer old one, in which every setting still reads as new.
-TEST(KilledDuringInPlaceRewrite, FileIsTheOldTheNewOrTheNewWithTheOldEnd) {
-  const testkit::ScratchDirectory scratch;
-  const std::string directory = scratch.path() + "/run";
-  const std::string path = directory + "/" + kFileName;
-  const std::string longer = kOld + "# a comment that only the longer text has\n";
-  ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
-  ASSERT_TRUE(WriteFile(path, longer));
-  const bool as_root = ::geteuid() == 0;
-  constexpr uid_t kNobody = 65534;
-  if (as_root) {
-    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
-    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+// The in-place rewrite cannot be atomic.  It writes the new text, with
+// newlines up to the old length, then cuts the file to the new length.
+struct InPlaceCase {
+  const char* name;
+  std::string longer;   // the old text
+  std::string shorter;  // the new one
+};
+
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
+
+// Without a final newline, a stale old byte after the new text would join its
+// last number: "CfgFixes = 10" over "CfgFixes = 100" would read 100.
+const InPlaceCase kInPlaceCases[] = {
+    {"EndingWithANewline", kOld + "# a comment that only the longer text has\n", kNew},
+    {"EndingWithoutANewline", kNew.substr(0, kNew.size() - 1) + "0",
+     kNew.substr(0, kNew.size() - 1)},
+    {"ShorterByManyEntries", kOld, "\nResX = 1024\n"},
+};
+
+// What every setting reads from `text`, by the key rule.
+std::vector<std::optional<int32_t>> ReadAll(const std::string& text) {
+  std::vector<std::optional<int32_t>> values;
+  for (const settings::SettingRow& row : settings::kSettings)
+    values.push_back(settings::ReadEntry(text.c_str(), row.key));
+  return values;
+}
+
+// A directory closed to new files, holding `text` in a file that the user
+// 65534 (as root) owns and may write: a save there rewrites it in place.
+class InPlaceDirectory {
+ public:
+  explicit InPlaceDirectory(const std::string& text) {
+    EXPECT_EQ(::mkdir(directory_.c_str(), 0755), 0);
+    EXPECT_TRUE(WriteFile(path_, text));
+    if (as_root_) {
+      EXPECT_EQ(::chmod(scratch_.path().c_str(), 0755), 0);
+      EXPECT_EQ(::chown(path_.c_str(), kNobody, kNobody), 0);
+    }
+    EXPECT_EQ(::chmod(directory_.c_str(), 0555), 0);
   }
-  ASSERT_EQ(::chmod(directory.c_str(), 0555), 0);
+  // In the child that saves.
+  bool BecomeTheUser() const {
+    return !as_root_ ||
+           (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+  }
+  const std::string& directory() const { return directory_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  const testkit::ScratchDirectory scratch_;
+  const std::string directory_ = scratch_.path() + "/run";
+  const std::string path_ = directory_ + "/" + kFileName;
+  const bool as_root_ = ::geteuid() == 0;
+};
+
+class KilledDuringInPlaceRewrite : public ::testing::TestWithParam<InPlaceCase> {};
+
+// A kill between the write and the cut leaves the new text followed by blank
+// lines, in which every setting reads as in the new text.
+TEST_P(KilledDuringInPlaceRewrite, FileIsTheOldTheNewOrTheNewWithBlankLines) {
+  const InPlaceCase& c = GetParam();
+  const InPlaceDirectory place(c.longer);
+  const std::string padded = c.shorter + std::string(c.longer.size() - c.shorter.size(), '\n');
+  ASSERT_EQ(ReadAll(padded), ReadAll(c.shorter));
   const unsigned seed = std::random_device{}();
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> delay_us(0, 8000);
   const int wanted = KillCount(150);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(30 * wanted);
 
-  int kills = 0, old_version = 0, new_version = 0, new_with_old_end = 0;
+  int kills = 0, old_version = 0, new_version = 0, padded_version = 0;
   for (; kills < wanted && std::chrono::steady_clock::now() < deadline; ++kills) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      if (as_root &&
-          (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-        _exit(testkit::kCannotSetUp);
-      for (unsigned i = 1;; ++i) (void)settings::WriteSettingsFile(path, i & 1 ? kNew : longer);
+      if (!place.BecomeTheUser()) _exit(testkit::kCannotSetUp);
+      for (unsigned i = 1;; ++i)
+        (void)settings::WriteSettingsFile(place.path(), i & 1 ? c.shorter : c.longer);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
     ::kill(pid, SIGKILL);
@@ -279,26 +332,67 @@ TEST(KilledDuringInPlaceRewrite, FileIsTheOldTheNewOrTheNewWithTheOldEnd) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == testkit::kCannotSetUp)
       GTEST_SKIP() << "cannot drop privileges here";
 
-    const std::string now = ReadFile(path).value_or("<no file>");
-    if (now == longer) {
+    const std::string now = ReadFile(place.path()).value_or("<no file>");
+    if (now == c.longer) {
       ++old_version;
-    } else if (now == kNew) {
+    } else if (now == c.shorter) {
       ++new_version;
     } else {
-      ASSERT_EQ(now, kNew + longer.substr(kNew.size()))
-          << "after kill " << kills + 1 << " (seed " << seed << ")";
-      for (std::size_t i = 0; i < settings::kSettings.size(); ++i)
-        EXPECT_EQ(settings::ReadEntry(now.c_str(), settings::kSettings[i].key), kChangedValues[i]);
-      ++new_with_old_end;
+      ASSERT_EQ(now, padded) << "after kill " << kills + 1 << " (seed " << seed << ")";
+      ++padded_version;
     }
   }
   std::printf(
-      "in place: %d SIGKILLs: %d left the old version, %d the new one, %d the new one followed by "
-      "the last %zu bytes of the old\n",
-      kills, old_version, new_version, new_with_old_end, longer.size() - kNew.size());
+      "in place, %s: %d SIGKILLs: %d left the old version, %d the new one, %d the new one "
+      "followed by %zu newlines\n",
+      c.name, kills, old_version, new_version, padded_version, c.longer.size() - c.shorter.size());
   EXPECT_GE(kills, 20);
-  EXPECT_EQ(Entries(directory), std::vector<std::string>{kFileName});
+  EXPECT_EQ(Entries(place.directory()), std::vector<std::string>{kFileName});
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, KilledDuringInPlaceRewrite, ::testing::ValuesIn(kInPlaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Set in a child, where the next cut of a file ends the process as a SIGKILL
+// between the in-place write and the cut would.
+bool kill_at_the_cut = false;
+
+}  // namespace
+
+extern "C" int ftruncate(int fd, off_t length) noexcept {
+  if (kill_at_the_cut) ::raise(SIGKILL);
+  using Truncate = int (*)(int, off_t);
+  static const Truncate real = reinterpret_cast<Truncate>(::dlsym(RTLD_NEXT, "ftruncate"));
+  return real(fd, length);
+}
+
+namespace {
+
+class KilledAtTheCut : public ::testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(KilledAtTheCut, LeavesTheNewTextWithBlankLinesWhereEverySettingReadsAsNew) {
+  const InPlaceCase& c = GetParam();
+  const InPlaceDirectory place(c.longer);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!place.BecomeTheUser()) _exit(testkit::kCannotSetUp);
+    kill_at_the_cut = true;
+    (void)settings::WriteSettingsFile(place.path(), c.shorter);
+    _exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == testkit::kCannotSetUp)
+    GTEST_SKIP() << "cannot drop privileges here";
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save never cut the file";
+  const std::string now = ReadFile(place.path()).value_or("<no file>");
+  EXPECT_EQ(ReadAll(now), ReadAll(c.shorter)) << now;
+  EXPECT_EQ(now, c.shorter + std::string(c.longer.size() - c.shorter.size(), '\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, KilledAtTheCut, ::testing::ValuesIn(kInPlaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SignalCase {
   int signal;

@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,7 @@
 
 #include "fake_widgets.h"
 #include "files.h"
+#include "holders.h"
 #include "settings_file.h"
 #include "settings_text.h"
 #include "transfer.h"
@@ -355,44 +357,48 @@ TEST_F(SettingsFileTest, LinkToATargetWithTheLongestNameIsSaved) {
   EXPECT_EQ(dir_.Names("real"), Names{name});
 }
 
-// --- Hidden files that killed saves left -----------------------------------
+// --- Files a save did not create -----------------------------------------
 
-struct LeftoverCase {
-  const char* name;
-  bool removed;
-};
+class OthersFileTest : public SettingsFileTest,
+                       public testing::WithParamInterface<TemporaryFile> {};
 
-void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.name; }
-
-class LeftoverTest : public SettingsFileTest, public testing::WithParamInterface<LeftoverCase> {};
-
-TEST_P(LeftoverTest, OnlyFilesOfTheSavesOwnFormAreRemoved) {
-  const LeftoverCase& c = GetParam();
+// A name of the new file's form may be the user's own file, or the new file of
+// another save that is being written: a save removes nothing but its own.
+TEST_P(OthersFileTest, FilesOfTheNewFilesFormAreKept) {
   PutFile(path_, "\nResX = 800\n");
-  PutFile(dir_.File(c.name), "left behind\n");
-  const SaveStatus status = WriteSettingsFile(path_, "\nResX = 1024\n");
+  const Names others{".cfgvk-Notes1", ".cfgvk-a1B2c3", "gpuVoxtrelKandri.cfg.a1B2c3"};
+  for (const std::string& name : others) PutFile(dir_.File(name), "mine: " + name + "\n");
+  const SaveStatus status = WriteSettingsFile(path_, "\nResX = 1024\n", GetParam());
   EXPECT_TRUE(status.saved) << status.message;
-  Names expected{kFileName};
-  if (!c.removed) expected.push_back(c.name);
+  EXPECT_EQ(ReadFile(path_), "\nResX = 1024\n");
+  for (const std::string& name : others)
+    EXPECT_EQ(ReadFile(dir_.File(name)), "mine: " + name + "\n");
+  Names expected = others;
+  expected.push_back(kFileName);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(dir_.Names(), expected);
 }
 
-const LeftoverCase kLeftoverCases[] = {
-    {".cfgvk-a1B2c3", true},
-    {".cfgvk-a1B2c", false},
-    {".cfgvk-a1B2c3d", false},
-    {".cfgvk-a1.2c3", false},
-    {"gpuVoxtrelKandri.cfg.a1B2c3", false},  // may be the user's own
-};
+// The settings file may be a link to a file of that form; its target is
+// replaced as any link's is.
+TEST_P(OthersFileTest, LinkToAFileOfTheNewFilesFormIsSavedThrough) {
+  const std::string target = dir_.File(".cfgvk-Notes1");
+  PutFile(target, "\nResX = 800\n");
+  ASSERT_EQ(::symlink(".cfgvk-Notes1", path_.c_str()), 0);
+  const SaveStatus status = WriteSettingsFile(path_, "\nResX = 1024\n", GetParam());
+  EXPECT_TRUE(status.saved) << status.message;
+  EXPECT_EQ(ReadFile(target), "\nResX = 1024\n");
+  struct stat link {};
+  ASSERT_EQ(::lstat(path_.c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(dir_.Names(), (Names{".cfgvk-Notes1", kFileName}));
+}
 
-INSTANTIATE_TEST_SUITE_P(Names, LeftoverTest, testing::ValuesIn(kLeftoverCases),
+INSTANTIATE_TEST_SUITE_P(NewFiles, OthersFileTest,
+                         testing::Values(TemporaryFile::kUnnamedWherePossible,
+                                         TemporaryFile::kNamed),
                          [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
+                           return info.param == TemporaryFile::kNamed ? "Named" : "Unnamed";
                          });
 
 // Without CAP_DAC_READ_SEARCH the unnamed file is named through /proc.
@@ -760,6 +766,198 @@ TEST_F(SettingsFileTest, SignalHandlingIsAsBeforeAfterTheSave) {
     return SaveStatus::Ok();
   });
   EXPECT_TRUE(run.status.saved) << run.status.message;
+}
+
+// --- Access control lists and extended attributes -------------------------
+
+// The access control list and every extended attribute of `path`, as getfacl
+// and getfattr print them.
+std::string AccessOf(const std::string& path) {
+  const std::string quoted = "'" + path + "'";
+  return testkit::CommandOutput("getfacl --omit-header --absolute-names " + quoted)
+             .value_or("<getfacl failed>") +
+         testkit::CommandOutput("getfattr --absolute-names --dump --match=- " + quoted +
+                                " | grep -v '^# file:'")
+             .value_or("<getfattr failed>");
+}
+
+struct AccessCase {
+  const char* name;
+  const char* setup;  // commands run on the file, named by $f
+};
+
+void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptAccessTest : public SettingsFileTest, public testing::WithParamInterface<AccessCase> {
+ protected:
+  // False when the file system takes no such list or attribute.
+  bool SetUp(const AccessCase& c) {
+    return testkit::RunCommand("f='" + path_ + "'; " + c.setup + " 2>/dev/null");
+  }
+};
+
+// The new file must be as narrow as the old: with the mask rw- in the group
+// bits and no list, the owning group would gain write access and the user
+// the list names would lose his.
+TEST_P(KeptAccessTest, NewFileHasTheOldListAndAttributes) {
+  const AccessCase& c = GetParam();
+  PutFile(path_, "\nResX = 800\n");
+  ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
+  if (!SetUp(c)) GTEST_SKIP() << "the file system here takes no " << c.name;
+  const std::string before = AccessOf(path_);
+  const mode_t mode = ModeOf(path_);
+  struct stat old {};
+  ASSERT_EQ(::stat(path_.c_str(), &old), 0);
+
+  const SaveStatus status = SaveSettingsFile(path_, DefaultWindow());
+  EXPECT_TRUE(status.saved) << status.message;
+  EXPECT_EQ(ReadFile(path_), DefaultFile());
+  struct stat now {};
+  ASSERT_EQ(::stat(path_.c_str(), &now), 0);
+  EXPECT_NE(now.st_ino, old.st_ino) << "not replaced: the case shows nothing";
+  EXPECT_EQ(AccessOf(path_), before);
+  EXPECT_EQ(ModeOf(path_), mode);
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+}
+
+const AccessCase kAccessCases[] = {
+    {"AccessList", "setfacl -m u:nobody:rw-,g::r--,m::rw- \"$f\""},
+    {"UserAttribute", "setfattr -n user.origin -v 'by hand' \"$f\""},
+    {"ListAndAttributes",
+     "setfacl -m u:nobody:rw-,g::r--,m::rw- \"$f\" && setfattr -n user.origin -v 1 \"$f\" && "
+     "setfattr -n user.empty \"$f\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KeptAccessTest, testing::ValuesIn(kAccessCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The user the list names may still save the file after someone else did.
+TEST_F(SettingsFileTest, UserTheListNamesKeepsWriteAccessAcrossSaves) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to name another user in the list";
+  PutFile(path_, "\nResX = 800\n");
+  ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
+  if (!testkit::RunCommand("setfacl -m u:nobody:rw-,g::r--,m::rw- '" + path_ + "' 2>/dev/null"))
+    GTEST_SKIP() << "the file system here takes no access lists";
+  ASSERT_TRUE(SaveSettingsFile(path_, DefaultWindow()).saved);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  RUN_IN_CHILD_OR_SKIP(run, AsNobody(), Write("\nResX = 1024\n"));
+  EXPECT_TRUE(run.status.saved) << run.status.message;
+  EXPECT_EQ(ReadFile(path_), "\nResX = 1024\n");
+}
+
+// An attribute the user may read but not set (the security namespace takes
+// CAP_SYS_ADMIN) cannot go to the new file: the save is refused, and the old
+// file keeps its text and attribute.
+TEST_F(SettingsFileTest, AttributeThatCannotBeCopiedRefusesTheSave) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to set a security attribute";
+  PutFile(path_, "\nResX = 800\n");
+  if (!testkit::RunCommand("setfattr -n security.cfgtest -v kept '" + path_ + "' 2>/dev/null"))
+    GTEST_SKIP() << "the file system here takes no security attributes";
+  ASSERT_EQ(::chown(path_.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  const std::string before = AccessOf(path_);
+  RUN_IN_CHILD_OR_SKIP(run, AsNobody(), SaveWindow());
+  ExpectFailure(run.status,
+                "its access control list and extended attributes could not be given to the new "
+                "file, which would have other permissions (Operation not permitted)");
+  EXPECT_EQ(ReadFile(path_), "\nResX = 800\n");
+  EXPECT_EQ(AccessOf(path_), before);
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+}
+
+// --- A file the load could not read ----------------------------------------
+
+// A window that showed the defaults in place of an unreadable file's values
+// must not write them over it, even once the file can be read again.
+TEST_F(SettingsFileTest, FileTheLoadCouldNotReadIsNotSavedOver) {
+  PutFile(path_, "\nResX = 800\n");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path_.c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(path_.c_str(), 0200), 0);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  RUN_IN_CHILD_OR_SKIP(run, AsNobody(), [path = path_] {
+    FakeWidgets window;
+    const LoadedFile loaded = LoadSettingsFile(path, window);
+    if (loaded.unread_error != EACCES) return SaveStatus::Failed("the load did not tell");
+    if (::chmod(path.c_str(), 0600) != 0) return SaveStatus::Failed("cannot chmod");
+    return SaveSettingsFile(path, window, loaded);
+  });
+  ExpectFailure(run.status,
+                "\": the file could not be read when the window opened (Permission denied), so "
+                "the window shows the defaults, not its settings");
+  EXPECT_EQ(ReadFile(path_), "\nResX = 800\n");
+  EXPECT_EQ(dir_.Names(), Names{kFileName});
+}
+
+// A missing file, a FIFO and a directory have no values a save could lose;
+// the save itself reports the FIFO and the directory.
+TEST_F(SettingsFileTest, LoadTellsOnlyOfAFileThatIsThereButUnread) {
+  FakeWidgets window;
+  EXPECT_EQ(LoadSettingsFile(path_, window).unread_error, 0);
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0644), 0);
+  EXPECT_EQ(LoadSettingsFile(path_, window).unread_error, 0);
+  ASSERT_EQ(::unlink(path_.c_str()), 0);
+  ASSERT_EQ(::mkdir(path_.c_str(), 0755), 0);
+  EXPECT_EQ(LoadSettingsFile(path_, window).unread_error, 0);
+  ASSERT_EQ(::rmdir(path_.c_str()), 0);
+  ASSERT_EQ(::symlink("loop", path_.c_str()), 0);
+  ASSERT_EQ(::symlink(kFileName.c_str(), dir_.File("loop").c_str()), 0);
+  EXPECT_EQ(LoadSettingsFile(path_, window).unread_error, ELOOP);
+}
+
+// --- A lease another process holds on the file -----------------------------
+
+enum class Under { kLoad, kSave };
+
+class LeaseTest : public SettingsFileTest, public testing::WithParamInterface<Under> {};
+
+// An open of the file waits for the holder to let go, as any reader's does;
+// a non-blocking open would fail, and the load would show the defaults.
+TEST_P(LeaseTest, TheOpenWaitsForTheLeaseHolder) {
+  const std::string text = "\nResX = 800\n";
+  PutFile(path_, text);
+  testkit::LeaseHolder holder(path_, 300);
+  if (!holder.held()) GTEST_SKIP() << "cannot take a lease here: " << holder.why_not();
+  if (GetParam() == Under::kLoad) {
+    FakeWidgets window;
+    EXPECT_EQ(LoadSettingsFile(path_, window).unread_error, 0);
+    EXPECT_EQ(testkit::StateOf(window, "edtXSize"), "800");
+  } else {
+    const SaveStatus status = SaveSettingsFile(path_, DefaultWindow());
+    EXPECT_TRUE(status.saved) << status.message;
+    EXPECT_EQ(ReadFile(path_), DefaultFile());
+  }
+  EXPECT_TRUE(holder.BrokenAndReleased());
+}
+
+INSTANTIATE_TEST_SUITE_P(Opens, LeaseTest, testing::Values(Under::kLoad, Under::kSave),
+                         [](const auto& info) {
+                           return info.param == Under::kLoad ? "Load" : "Save";
+                         });
+
+// --- The language of a reason ----------------------------------------------
+
+// The messages are English, and so is the system's reason in them under any
+// locale.
+TEST_F(SettingsFileTest, ReasonIsEnglishUnderAGermanLocale) {
+  const std::optional<std::string> locales = testkit::GermanLocaleDirectory();
+  if (!locales) GTEST_SKIP() << "cannot make the locale de_DE.UTF-8 here";
+  PutFile(path_, "\nResX = 800\n");
+  ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+  RUN_IN_CHILD_OR_SKIP(run, AsNobody(), [this, dir = *locales] {
+    ::setenv("LOCPATH", dir.c_str(), 1);
+    ::unsetenv("LANGUAGE");
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+      return SaveStatus::Failed("setlocale failed");
+    // The fault shows only where the system speaks German.
+    if (std::string(std::strerror(EACCES)) == "Permission denied")
+      return SaveStatus::Failed("strerror is English under de_DE.UTF-8: no translations?");
+    SaveStatus status = SaveWindow()();
+    status.message += "\n(German: " + std::string(std::strerror(EACCES)) + ")";
+    return status;
+  });
+  ExpectFailure(run.status, "\": Permission denied\n(German: Keine Berechtigung)");
 }
 
 }  // namespace

@@ -1,0 +1,157 @@
+// A settings file that is there but that the window could not simply read:
+// one under another process's lease is waited for, so the window shows its
+// values; one the program may not read shows the defaults, and OK then
+// refuses to write them over it, even once it can be read.  And under a
+// German locale the message, reason included, is English.
+//
+// Permissions do not hold back root, so as root the program runs as the
+// unprivileged user 65534 (nobody) where the file must be unreadable.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "cfg_driver.h"
+#include "holders.h"
+#include "window_checks.h"
+
+namespace e2e {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+bool AsRoot() { return ::geteuid() == 0; }
+
+// A variable of the test's environment, which the program inherits, set for
+// one scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A file with values other than the defaults, as the program writes it.
+std::string OwnValues() {
+  return testkit::WithEntryValue(ReadFixture("defaults.cfg"), "ResX", "800");
+}
+
+TEST(FileUnderALease, WindowWaitsAndShowsItsValues) {
+  XSession x;
+  Workspace workspace;
+  const std::string text = OwnValues();
+  workspace.PutSettings(text);
+  testkit::LeaseHolder holder(workspace.settings_path(), 500);
+  if (!holder.held()) GTEST_SKIP() << "cannot take a lease here: " << holder.why_not();
+  ProgramRun run(workspace, {"CFG"});
+  CfgDriver window(x, run);
+  EXPECT_TRUE(holder.BrokenAndReleased()) << "the program never opened the file";
+  window.ClickOk();
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
+  ExpectQuiet(run);
+  // What the window showed is what the file held: nothing changes.
+  EXPECT_EQ(workspace.Settings(), text);
+}
+
+// Runs the program with `environment` on a settings file that OK cannot
+// save, and returns the error dialog's text after closing it with Return.
+// The window must stay; Cancel then ends the program.
+std::string RefusedSaveMessage(XSession& x, Workspace& workspace, RunOptions options,
+                               const std::function<void()>& before_ok) {
+  const std::string dialog_log = workspace.run_dir() + "/../dialogs.txt";
+  testkit::PutFile(dialog_log, "");
+  ::chmod(dialog_log.c_str(), 0666);  // for a run as another user
+  options.extra_environment.push_back(std::string("GTK_MODULES=") + CFG_DIALOG_TEXT_MODULE);
+  options.extra_environment.push_back("CFG_TEST_DIALOG_LOG=" + dialog_log);
+  if (AsRoot()) options.user = kNobody;
+  ProgramRun run(workspace, {"CFG"}, options);
+  CfgDriver window(x, run);
+  before_ok();
+  window.ClickOk();
+  const Window dialog = WaitForNewWindow(x, run, {window.client()});
+  EXPECT_EQ(x.TransientFor(dialog), std::optional<Window>(window.client()));
+  PressKeysIn(x, run, dialog, {XK_Return});
+  WaitForWindowGone(x, run, dialog);
+  EXPECT_TRUE(run.child().Running()) << "the program ended with the message";
+  EXPECT_TRUE(x.Viewable(window.client())) << "the configuration window has gone";
+  window.ClickCancel();
+  EXPECT_NO_FATAL_FAILURE(ExpectCleanExit(run));
+  ExpectQuiet(run);
+  return testkit::ReadFile(dialog_log).value_or("<no dialog>");
+}
+
+// The user's own file, unreadable when the window opens.
+void MakeUnreadable(const Workspace& workspace) {
+  if (AsRoot()) {
+    ASSERT_EQ(::chown(workspace.settings_path().c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(workspace.settings_path().c_str(), 0200), 0);
+}
+
+struct UnreadCase {
+  const char* label;
+  bool readable_at_ok;  // the user made it readable while the window was open
+};
+
+class UnreadFile : public ::testing::TestWithParam<UnreadCase> {};
+
+TEST_P(UnreadFile, OkRefusesToWriteTheDefaultsOverIt) {
+  XSession x;
+  Workspace workspace;
+  const std::string text = OwnValues();
+  workspace.PutSettings(text);
+  ASSERT_NO_FATAL_FAILURE(MakeUnreadable(workspace));
+  const std::string said = RefusedSaveMessage(x, workspace, {}, [&] {
+    if (GetParam().readable_at_ok) ::chmod(workspace.settings_path().c_str(), 0600);
+  });
+  EXPECT_EQ(said,
+            "The settings were not saved.\nCould not save \"gpuVoxtrelKandri.cfg\": the file could "
+            "not be read when the window opened (Permission denied), so the window shows the "
+            "defaults, not its settings\n");
+  ::chmod(workspace.settings_path().c_str(), 0600);
+  EXPECT_EQ(workspace.Settings(), text);
+  EXPECT_EQ(workspace.Entries(), std::vector<std::string>{kSettingsFileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadFile,
+                         ::testing::Values(UnreadCase{"still_unreadable", false},
+                                           UnreadCase{"readable_again", true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(GermanLocale, TheReasonIsEnglishLikeTheMessage) {
+  const std::optional<std::string> locales = testkit::GermanLocaleDirectory();
+  if (!locales) GTEST_SKIP() << "cannot make the locale de_DE.UTF-8 here";
+  XSession x;
+  Workspace workspace;
+  workspace.PutSettings(OwnValues());
+  if (AsRoot()) {
+    ASSERT_EQ(::chown(workspace.settings_path().c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(workspace.settings_path().c_str(), 0444), 0);
+  // Set here, since the test's own variables come first in the program's.
+  const ScopedVariable path("LOCPATH", *locales);
+  const ScopedVariable all("LC_ALL", "de_DE.UTF-8");
+  const ScopedVariable language("LANGUAGE", "de");
+  const std::string said = RefusedSaveMessage(x, workspace, {}, [] {});
+  EXPECT_EQ(said,
+            "The settings were not saved.\nCould not save \"gpuVoxtrelKandri.cfg\": Permission "
+            "denied\n");
+}
+
+}  // namespace
+}  // namespace e2e
