@@ -44,17 +44,25 @@ constexpr bool FillsPattern(const char* name, const char* pattern, int number) {
   return SameText(name, pattern + 2);
 }
 
-constexpr const WidgetRow* FindRow(const char* name) {
-  for (const WidgetRow& row : kCfgRows) {
-    if (SameText(row.name, name)) return &row;
+constexpr std::size_t kRowCount = std::size(kCfgRows);
+
+// The index of the row named `name`, or kRowCount.  (An index rather than a
+// pointer: GCC's undefined-behaviour sanitizer makes a pointer test
+// non-constant.)
+constexpr std::size_t RowIndex(const char* name) {
+  for (std::size_t i = 0; i < kRowCount; ++i) {
+    if (SameText(kCfgRows[i].name, name)) return i;
   }
-  return nullptr;
+  return kRowCount;
 }
 
 constexpr bool HasRole(const char* name, Role role) {
-  const WidgetRow* row = FindRow(name);
-  return row != nullptr && row->role == role;
+  const std::size_t i = RowIndex(name);
+  return i < kRowCount && kCfgRows[i].role == role;
 }
+
+// The row named `name`, which must exist.
+constexpr const WidgetRow& ListRow(const char* name) { return kCfgRows[RowIndex(name)]; }
 
 constexpr bool SameItems(settings::ItemList a, settings::ItemList b) {
   if (a.count != b.count) return false;
@@ -129,12 +137,14 @@ constexpr bool SettingHasItsWidgets() {
     static_assert(HasRole(setting.widget, Role::kCheck),
                   "the window table has no check button of this setting's widget name");
   } else if constexpr (setting.kind == WidgetKind::kList) {
-    static_assert(HasRole(setting.widget, Role::kList),
-                  "the window table has no drop-down list of this setting's widget name");
-    static_assert(FindRow(setting.widget)->entry_name != nullptr,
-                  "the save reads a list through its text field, which this list lacks");
-    static_assert(SameItems(FindRow(setting.widget)->items, setting.items),
-                  "the list shows other items than the setting's row bounds its value by");
+    constexpr bool is_list = HasRole(setting.widget, Role::kList);
+    static_assert(is_list, "the window table has no drop-down list of this setting's widget name");
+    if constexpr (is_list) {
+      static_assert(ListRow(setting.widget).entry_name != nullptr,
+                    "the save reads a list through its text field, which this list lacks");
+      static_assert(SameItems(ListRow(setting.widget).items, setting.items),
+                    "the list shows other items than the setting's row bounds its value by");
+    }
   } else if constexpr (setting.kind == WidgetKind::kRadio) {
     static_assert(HasRole(setting.widget, Role::kRadio),
                   "the window table has no radio button of this setting's widget name");
@@ -170,7 +180,7 @@ constexpr bool EveryWidgetIsOfOneSetting(std::index_sequence<I...>) {
 }
 
 static_assert(EverySettingHasItsWidgets(std::make_index_sequence<settings::kSettings.size()>()));
-static_assert(EveryWidgetIsOfOneSetting(std::make_index_sequence<std::size(kCfgRows)>()));
+static_assert(EveryWidgetIsOfOneSetting(std::make_index_sequence<kRowCount>()));
 
 }  // namespace
 }  // namespace windows
