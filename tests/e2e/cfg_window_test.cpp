@@ -3,7 +3,11 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "cfg_driver.h"
+#include "files.h"
 #include "program_run.h"
 #include "window_checks.h"
 
@@ -32,7 +36,7 @@ TEST(CfgWindow, OkWithoutFileWritesEveryDefault) {
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
   ExpectQuiet(run);
   EXPECT_EQ(workspace.Entries(), std::vector<std::string>{kSettingsFileName});
-  EXPECT_EQ(workspace.Settings(), ReadFixture("defaults.cfg"));
+  EXPECT_EQ(workspace.Settings(), SavedDefaults());
 }
 
 // A file saved again without a change in the window comes back byte for byte:
@@ -41,10 +45,15 @@ TEST(CfgWindow, OkWithoutFileWritesEveryDefault) {
 // copy of a key) survives.
 class CfgWindowResave : public ::testing::TestWithParam<const char*> {};
 
+// A file the program wrote, and one written by hand.
+std::string ResaveFixture(const std::string& name) {
+  return name == "defaults" ? SavedDefaults() : ReadFixture(name + ".cfg");
+}
+
 TEST_P(CfgWindowResave, KeepsTheFileByteForByte) {
   XSession x;
   Workspace workspace;
-  const std::string original = ReadFixture(GetParam());
+  const std::string original = ResaveFixture(GetParam());
   workspace.PutSettings(original);
   ProgramRun run(workspace, {"CFG"});
   CfgDriver(x, run).ClickOk();
@@ -54,11 +63,9 @@ TEST_P(CfgWindowResave, KeepsTheFileByteForByte) {
   EXPECT_EQ(workspace.Settings(), original);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, CfgWindowResave,
-                         ::testing::Values("defaults.cfg", "hand_edited.cfg"),
+INSTANTIATE_TEST_SUITE_P(Fixtures, CfgWindowResave, ::testing::Values("defaults", "hand_edited"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           return name.substr(0, name.find('.'));
+                           return std::string(info.param);
                          });
 
 // The same edits at each scale the toolkit draws at: every click and key
@@ -69,7 +76,7 @@ TEST_P(CfgWindowEdits, ReachTheFile) {
   const int scale = GetParam();
   XSession x;
   Workspace workspace;
-  workspace.PutSettings(ReadFixture("defaults.cfg"));
+  workspace.PutSettings(SavedDefaults());
   RunOptions options;
   if (scale != 1) options.extra_environment = {"GDK_SCALE=" + std::to_string(scale)};
   ProgramRun run(workspace, {"CFG"}, options);
@@ -91,7 +98,13 @@ TEST_P(CfgWindowEdits, ReachTheFile) {
   window.ClickOk();
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
   ExpectQuiet(run);
-  EXPECT_EQ(workspace.Settings(), ReadFixture("edited.cfg"));
+  // The defaults with the values of these edits, and nothing else changed.
+  const std::pair<const char*, const char*> edited[] = {
+      {"ResX", "10247"},     {"FullScreen", "1"}, {"TexFilter", "1"},    {"FrameRate", "75"},
+      {"FPSDetection", "0"}, {"CfgFixes", "4"},   {"FrameTextures", "3"}};
+  std::string expected = SavedDefaults();
+  for (const auto& [key, value] : edited) expected = testkit::WithEntryValue(expected, key, value);
+  EXPECT_EQ(workspace.Settings(), expected);
 }
 
 // GDK_SCALE means nothing to GTK 2.
@@ -109,7 +122,7 @@ TEST(CfgWindow, FramedChecksTakeClicksAtTheirCorners) {
   XSession x;
   const CfgLayout& layout = CfgLayout::Get(x);
   Workspace workspace;
-  workspace.PutSettings(ReadFixture("defaults.cfg"));
+  workspace.PutSettings(SavedDefaults());
   ProgramRun run(workspace, {"CFG"});
   CfgDriver window(x, run);
   const Point origin = window.Origin();
@@ -123,7 +136,7 @@ TEST(CfgWindow, FramedChecksTakeClicksAtTheirCorners) {
   window.ClickOk();
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
   ExpectQuiet(run);
-  std::string expected = ReadFixture("defaults.cfg");
+  std::string expected = SavedDefaults();
   const std::string fixes = "CfgFixes = 0";
   expected.replace(expected.find(fixes), fixes.size(), "CfgFixes = 3");
   EXPECT_EQ(workspace.Settings(), expected);

@@ -43,7 +43,7 @@ TEST_P(ListField, TakesNoTextAndTheWindowStillAnswers) {
   const ListFieldCase& c = GetParam();
   XSession x;
   Workspace workspace;
-  const std::string original = ReadFixture("defaults.cfg");
+  const std::string original = SavedDefaults();
   workspace.PutSettings(original);
   ProgramRun run(workspace, {"CFG"});
   CfgDriver window(x, run);

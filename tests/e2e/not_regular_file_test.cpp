@@ -88,7 +88,7 @@ TEST_P(SpecialFile, OkReportsAndLeavesTheNodeAlone) {
     window.ClickOk();
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
     ExpectQuiet(run);
-    EXPECT_EQ(workspace.Settings(), ReadFixture("defaults.cfg"));
+    EXPECT_EQ(workspace.Settings(), SavedDefaults());
     return;
   }
   window.ClickCancel();

@@ -25,6 +25,8 @@ std::string DescribeWindows(XSession& x, const std::vector<Window>& windows) {
 
 std::string ReadFixture(const std::string& name) { return testkit::Fixture("e2e/" + name); }
 
+std::string SavedDefaults() { return testkit::Fixture("settings/from_scratch.saved.cfg"); }
+
 Workspace::Workspace() : run_dir_(scratch_.File("run")) {
   if (::mkdir(run_dir_.c_str(), 0755) != 0) {
     throw std::runtime_error("mkdir " + run_dir_ + ": " + std::strerror(errno));

@@ -31,6 +31,9 @@ inline constexpr char kAboutTitle[] = "About Voxtrel Kandri PSX GPU...";
 // A fixture file of tests/fixtures/e2e.
 std::string ReadFixture(const std::string& name);
 
+// What a save writes where there was no file: the settings tests' golden file.
+std::string SavedDefaults();
+
 // A scratch directory for one run: the program works in run/, its output
 // goes to files beside that directory, and everything is removed at the end.
 class Workspace {

@@ -90,7 +90,7 @@ TEST_P(ReadOnlySettings, OkSavesOrReportsAndKeepsTheWindow) {
   if (c.saves) {
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
     ExpectQuiet(run);
-    EXPECT_EQ(workspace.Settings(), kKeyless + ReadFixture("defaults.cfg"));
+    EXPECT_EQ(workspace.Settings(), kKeyless + SavedDefaults());
     EXPECT_EQ(workspace.Entries(), entries_before);
     // Rewritten in place: the same file, with its owner and mode.
     struct stat after {};

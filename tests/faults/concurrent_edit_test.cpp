@@ -37,7 +37,7 @@ constexpr int kSaveY = kBorder + 488 + 24 / 2;
 
 // The file as the host leaves it: its own comment, its own entries between the
 // thirty, and the thirty with `values`.
-std::string HostText(const std::array<int32_t, 30>& values, int window_x, bool host_extras) {
+std::string HostText(const settings::SettingValues& values, int window_x, bool host_extras) {
   std::string text = host_extras ? "# rewritten by the host while the dialog was open\r\n" : "";
   for (std::size_t i = 0; i < settings::kSettings.size(); ++i) {
     text += std::string(settings::kSettings[i].key) + " = " + std::to_string(values[i]) + "\n";

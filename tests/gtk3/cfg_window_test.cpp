@@ -36,7 +36,8 @@ constexpr char kSettingsFile[] = "gpuVoxtrelKandri.cfg";
 
 std::string ReadFile(const fs::path& path) { return testkit::ReadFile(path).value_or(""); }
 
-std::string Fixture(const char* name) { return testkit::Fixture(std::string("window/") + name); }
+// What a save writes where there was no file.
+std::string SavedDefaults() { return testkit::Fixture("settings/from_scratch.saved.cfg"); }
 
 GType TypeOf(windows::Role role) {
   using windows::Role;
@@ -263,6 +264,14 @@ TEST_F(Gtk3WindowTest, AsBuiltEntriesAreEmptyAndEveryButtonIsOffButLimitManual) 
 // ---------------------------------------------------------------------------
 // Drop-down lists.
 
+std::vector<const char*> ListNames() {
+  std::vector<const char*> names;
+  for (const windows::WidgetRow& row : windows::kCfgWindow) {
+    if (row.role == windows::Role::kList) names.push_back(row.name);
+  }
+  return names;
+}
+
 class ListTest : public Gtk3WindowTest, public ::testing::WithParamInterface<const char*> {
  protected:
   const windows::WidgetRow& row() const { return *windows::kCfgWindow.Find(GetParam()); }
@@ -315,9 +324,7 @@ TEST_P(ListTest, ArrowButtonIsNoFocusStopOfItsOwn) {
   EXPECT_TRUE(gtk_widget_get_can_focus(entry())) << "the arrow keys reach the list through it";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryList, ListTest,
-                         ::testing::Values("cmbQuality", "cmbFilter", "cmbHiresTex", "cmbOffscreen",
-                                           "cmbFrameTex", "cmbFrameAcc"),
+INSTANTIATE_TEST_SUITE_P(EveryList, ListTest, ::testing::ValuesIn(ListNames()),
                          [](const auto& info) { return std::string(info.param); });
 
 // The same keys in a plain entry: the key events of these tests do reach the
@@ -388,7 +395,7 @@ TEST_F(Gtk3WindowTest, ChosenItemsAreSavedAsTheirPositions) {
   gtk_combo_box_set_active(GTK_COMBO_BOX(widget("cmbOffscreen")), 1);
   gtk_combo_box_set_active(GTK_COMBO_BOX(widget("cmbFilter")), 6);
   ASSERT_TRUE(SaveConfig().saved);
-  const std::string defaults = Fixture("defaults.saved.cfg");
+  const std::string defaults = SavedDefaults();
   EXPECT_EQ(saved_file(),
             testkit::WithEntryValue(testkit::WithEntryValue(defaults, "OffscreenDrawing", "1"),
                                     "TexFilter", "6"));
@@ -402,8 +409,7 @@ TEST_F(Gtk3WindowTest, ItemChosenWithTheKeyboardIsSavedAsItsPosition) {
   PressKey(widget("combo_entry5"), GDK_KEY_Down);
   EXPECT_EQ(state("combo_entry5"), "3: Gfx card & soft - slow");
   ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file(),
-            testkit::WithEntryValue(Fixture("defaults.saved.cfg"), "FrameTextures", "3"));
+  EXPECT_EQ(saved_file(), testkit::WithEntryValue(SavedDefaults(), "FrameTextures", "3"));
 }
 
 // The handlers: tests/gtk_testing/cfg_window_handlers_test.cpp.

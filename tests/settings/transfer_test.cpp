@@ -35,12 +35,38 @@ class FakeWindow : public testkit::WindowUnderTest {
   FakeWidgets widgets_;
 };
 
+// The buttons a load without a file switches on: those whose setting is on by
+// default, and the fix buttons of the default mask.
+std::set<std::string> ButtonsOnByDefault() {
+  std::set<std::string> on;
+  for (const SettingRow& row : kSettings) {
+    switch (row.kind) {
+      case WidgetKind::kCheck:
+        if (row.default_value >= 1) on.insert(row.widget);
+        break;
+      case WidgetKind::kRadio:
+        on.insert(row.default_value >= 1 ? row.widget : row.other_widget);
+        break;
+      case WidgetKind::kFixChecks:
+        for (int bit = 0; bit < kFixButtonCount; ++bit) {
+          if (row.default_value & (1 << bit)) on.insert(FixButtonName(bit));
+        }
+        break;
+      case WidgetKind::kEntry:
+      case WidgetKind::kList:
+        break;
+    }
+  }
+  return on;
+}
+
 // A window is built with every button off, so the load only switches on.
 TEST(LoadTest, SwitchesOnOnlyTheButtonsThatAreOnByDefault) {
   FakeWidgets widgets;
   LoadSettings(nullptr, widgets);
-  EXPECT_EQ(widgets.ButtonsOn(),
-            (std::set<std::string>{"chkExtensions", "chkFastMdec", "chkOpaque", "rdbLimAuto"}));
+  EXPECT_EQ(widgets.ButtonsOn(), ButtonsOnByDefault());
+  EXPECT_EQ(ButtonsOnByDefault().count("chkOpaque"), 1u);
+  EXPECT_EQ(ButtonsOnByDefault().count("chkKeepRatio"), 0u);
 }
 
 TEST(RoundTripTest, LoadingWhatWasSavedGivesTheWindowBack) {
@@ -57,13 +83,16 @@ TEST(RoundTripTest, LoadingWhatWasSavedGivesTheWindowBack) {
   before.SelectListItem("cmbFilter", 6);
   before.SelectListItem("cmbOffscreen", 0);
   before.SelectListItem("cmbQuality", 4);
-  for (const char* on :
-       {"chkKeepRatio", "chk15bitMdec", "chkFullScreen", "chkScanlines", "chkABlend", "chkDither",
-        "chkLinemode", "chkShowFPS", "chkFPSLimit", "chkFPSSkip", "rdbLimMan", "chkAntiA",
-        "chkMaskBit", "chkBlur", "chkGameFixes", "chkFix1", "chkFix16"}) {
-    before.SetOn(on, true);
+  // Every button the other way from its default.
+  const std::set<std::string> on_by_default = ButtonsOnByDefault();
+  for (const SettingRow& row : kSettings) {
+    if (row.kind == WidgetKind::kCheck)
+      before.SetOn(row.widget, on_by_default.count(row.widget) == 0);
+    if (row.kind == WidgetKind::kRadio)
+      before.SetOn(on_by_default.count(row.widget) ? row.other_widget : row.widget, true);
   }
-  for (const char* off : {"chkOpaque", "chkFastMdec", "chkExtensions"}) before.SetOn(off, false);
+  before.SetOn("chkFix1", true);
+  before.SetOn("chkFix16", true);
 
   SettingsText text;
   ASSERT_TRUE(ApplyWidgetValues(text, before));

@@ -133,7 +133,7 @@ std::string StateOf(const settings::WidgetAccess& widgets, const std::string& wi
   return widgets.EntryText(widget.c_str());
 }
 
-std::string EntriesText(const std::array<int32_t, 30>& values) {
+std::string EntriesText(const settings::SettingValues& values) {
   std::string text;
   for (std::size_t i = 0; i < settings::kSettings.size(); ++i) {
     text += std::string(settings::kSettings[i].key) + " = " + std::to_string(values[i]) + "\n";
@@ -141,7 +141,7 @@ std::string EntriesText(const std::array<int32_t, 30>& values) {
   return text;
 }
 
-FakeWidgets WidgetsShowing(const std::array<int32_t, 30>& values) {
+FakeWidgets WidgetsShowing(const settings::SettingValues& values) {
   FakeWidgets widgets;
   widgets.SetAll([&values](std::size_t i) { return values[i]; });
   return widgets;

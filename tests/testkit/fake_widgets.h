@@ -60,18 +60,123 @@ class FakeWidgets : public settings::WidgetAccess {
 // What a widget shows: "on" or "off" for a button, else its text.
 std::string StateOf(const settings::WidgetAccess& widgets, const std::string& widget);
 
-// Two states of the thirty settings, in table order, both within every save
-// bound: the defaults with a larger screen, and a state that differs from it
-// in every setting.
-inline constexpr std::array<int32_t, 30> kTypicalValues = {
-    1024, 768, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 1, 0, 1, 60, 2, 1, 0, 0, 0, 1, 1, 0, 1, 5};
-inline constexpr std::array<int32_t, 30> kChangedValues = {
-    640, 480, 1, 512, 1,   2, 1, 1, 128, 3, 4, 6, 1, 1, 1,
-    1,   0,   1, 0,   200, 4, 0, 1, 4,   1, 0, 0, 1, 0, 0x2a5a5};
+// Two states of every setting, in table order, both within every save bound:
+// the defaults with a larger screen and a few choices made, and a state that
+// differs from it in every setting.  A setting named below takes the value
+// given; any other takes its default in the typical state and, in the changed
+// one, the other state of a button, the other end of a list, or the next
+// number of an entry.
+struct NamedValue {
+  const char* name;
+  int32_t value;
+};
+inline constexpr NamedValue kTypicalChoices[] = {
+    {"ResX", 1024},    {"ResY", 768},   {"TexFilter", 2}, {"UseFrameLimit", 1},
+    {"FrameRate", 60}, {"UseFixes", 1}, {"CfgFixes", 5},
+};
+inline constexpr NamedValue kChangedChoices[] = {
+    {"ResX", 640},           {"ResY", 480},      {"VRamSize", 512},
+    {"ScanLinesBlend", 128}, {"FrameRate", 200}, {"CfgFixes", 0x2a5a5},
+};
+
+namespace value_choice {
+constexpr bool IsNamed(const settings::SettingRow& row, const char* name) {
+  const char* own = row.key + 1;  // the name, after the newline
+  while (*own != '\0' && *own == *name) {
+    ++own;
+    ++name;
+  }
+  return *own == *name;
+}
+
+template <std::size_t N>
+constexpr int32_t Chosen(const NamedValue (&choices)[N], const settings::SettingRow& row,
+                         int32_t otherwise) {
+  for (const NamedValue& choice : choices) {
+    if (IsNamed(row, choice.name)) return choice.value;
+  }
+  return otherwise;
+}
+
+template <std::size_t N>
+constexpr bool NameSettings(const NamedValue (&choices)[N]) {
+  for (const NamedValue& choice : choices) {
+    bool found = false;
+    for (const settings::SettingRow& row : settings::kSettings)
+      found = found || IsNamed(row, choice.name);
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(NameSettings(kTypicalChoices) && NameSettings(kChangedChoices),
+              "a choice names no setting");
+
+constexpr settings::SettingValues Typical() {
+  settings::SettingValues values{};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    values[i] =
+        Chosen(kTypicalChoices, settings::kSettings[i], settings::kSettings[i].default_value);
+  }
+  return values;
+}
+
+constexpr int32_t OtherThan(const settings::SettingRow& row, int32_t typical) {
+  switch (row.kind) {
+    case settings::WidgetKind::kCheck:
+    case settings::WidgetKind::kRadio:
+      return typical == 0 ? 1 : 0;
+    case settings::WidgetKind::kList:
+      return typical == row.items.count - 1 ? 0 : row.items.count - 1;
+    case settings::WidgetKind::kEntry:
+      return typical < row.save.high ? typical + 1 : typical - 1;
+    case settings::WidgetKind::kFixChecks:
+      return ~typical & settings::kFixMask;
+  }
+  return typical;
+}
+
+constexpr settings::SettingValues Changed(const settings::SettingValues& typical) {
+  settings::SettingValues values{};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const settings::SettingRow& row = settings::kSettings[i];
+    values[i] = Chosen(kChangedChoices, row, OtherThan(row, typical[i]));
+  }
+  return values;
+}
+
+// Whether `value` is one the widgets of `row` can show and a save writes as it is.
+constexpr bool Showable(const settings::SettingRow& row, int32_t value) {
+  switch (row.kind) {
+    case settings::WidgetKind::kCheck:
+    case settings::WidgetKind::kRadio:
+      return value == 0 || value == 1;
+    case settings::WidgetKind::kList:
+      return value >= 0 && value < row.items.count;
+    case settings::WidgetKind::kEntry:
+      return row.save.Clamp(value) == value && row.load.Clamp(value) == value;
+    case settings::WidgetKind::kFixChecks:
+      return (value & ~settings::kFixMask) == 0;
+  }
+  return false;
+}
+
+constexpr bool Differ(const settings::SettingValues& a, const settings::SettingValues& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const settings::SettingRow& row = settings::kSettings[i];
+    if (a[i] == b[i] || !Showable(row, a[i]) || !Showable(row, b[i])) return false;
+  }
+  return true;
+}
+}  // namespace value_choice
+
+inline constexpr settings::SettingValues kTypicalValues = value_choice::Typical();
+inline constexpr settings::SettingValues kChangedValues = value_choice::Changed(kTypicalValues);
+static_assert(value_choice::Differ(kTypicalValues, kChangedValues),
+              "the two states must differ in every setting, with values the window can show");
 
 // The file as the program writes it from scratch for `values`.
-std::string EntriesText(const std::array<int32_t, 30>& values);
+std::string EntriesText(const settings::SettingValues& values);
 
-FakeWidgets WidgetsShowing(const std::array<int32_t, 30>& values);
+FakeWidgets WidgetsShowing(const settings::SettingValues& values);
 
 }  // namespace testkit

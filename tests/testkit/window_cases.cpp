@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -20,8 +22,8 @@ namespace testkit {
 namespace {
 
 struct Shown {
-  const char* widget;
-  const char* state;  // "item N" stands for the text of a list's item N
+  std::string widget;
+  std::string state;  // "item N" stands for the text of a list's item N
 };
 
 // A fresh window in a scratch directory that is the current one meanwhile.
@@ -74,19 +76,32 @@ struct LoadCase {
 
 void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.label; }
 
-// The window with no settings file: every default.
-const std::vector<Shown> kDefaultsShown = {
-    {"edtXSize", "640"},        {"edtYSize", "480"},       {"chkKeepRatio", "off"},
-    {"edtMaxTex", "0"},         {"chk15bitMdec", "off"},   {"cmbHiresTex", "item 0"},
-    {"chkFullScreen", "off"},   {"chkScanlines", "off"},   {"edtScanBlend", "0"},
-    {"cmbFrameTex", "item 1"},  {"cmbFrameAcc", "item 0"}, {"cmbFilter", "item 0"},
-    {"chkABlend", "off"},       {"chkDither", "off"},      {"chkLinemode", "off"},
-    {"chkShowFPS", "off"},      {"chkFPSLimit", "off"},    {"chkFPSSkip", "off"},
-    {"rdbLimAuto", "on"},       {"rdbLimMan", "off"},      {"edtFPSlim", "200"},
-    {"cmbOffscreen", "item 2"}, {"chkOpaque", "on"},       {"chkAntiA", "off"},
-    {"cmbQuality", "item 0"},   {"chkMaskBit", "off"},     {"chkFastMdec", "on"},
-    {"chkExtensions", "on"},    {"chkBlur", "off"},        {"chkGameFixes", "off"},
-};
+// The window with no settings file: every default, as the key table gives it.
+std::vector<Shown> DefaultsShown() {
+  std::vector<Shown> shown;
+  for (const settings::SettingRow& row : settings::kSettings) {
+    const int32_t value = row.default_value;
+    switch (row.kind) {
+      case settings::WidgetKind::kEntry:
+        shown.push_back({row.widget, std::to_string(value)});
+        break;
+      case settings::WidgetKind::kList:
+        shown.push_back({row.widget, "item " + std::to_string(value)});
+        break;
+      case settings::WidgetKind::kCheck:
+        shown.push_back({row.widget, value >= 1 ? "on" : "off"});
+        break;
+      case settings::WidgetKind::kRadio:
+        shown.push_back({row.widget, value >= 1 ? "on" : "off"});
+        shown.push_back({row.other_widget, value >= 1 ? "off" : "on"});
+        break;
+      case settings::WidgetKind::kFixChecks:
+        break;  // the cases' fix mask
+    }
+  }
+  return shown;
+}
+const std::vector<Shown> kDefaultsShown = DefaultsShown();
 
 const LoadCase kLoadCases[] = {
     {"NoFile", std::nullopt, kDefaultsShown, 0},
@@ -248,6 +263,8 @@ std::vector<Shown> Fixes(int mask) {
 }
 
 constexpr const char* kUser = "window/user.cfg";
+// What a save writes where there was no file; a golden file below.
+constexpr const char* kSavedDefaults = "settings/from_scratch.saved.cfg";
 
 const SaveCase kSaveCases[] = {
     {"WidthFive", kUser, {{"edtXSize", "5"}}, "ResX", "10"},
@@ -298,8 +315,7 @@ TEST_P(SaveCases, FileChangesInTheEditedValueOnly) {
 
   const settings::SaveStatus status = window_->Save();
   ASSERT_TRUE(status.saved) << status.message;
-  const std::string before =
-      c.start != nullptr ? Fixture(c.start) : Fixture("window/defaults.saved.cfg");
+  const std::string before = c.start != nullptr ? Fixture(c.start) : Fixture(kSavedDefaults);
   EXPECT_EQ(SettingsFile(), WithEntryValue(before, c.key, c.saved));
 }
 
@@ -317,7 +333,7 @@ TEST_F(WindowCaseTest, SavingAFileUnchangedKeepsEveryByte) {
 TEST_F(WindowCaseTest, SavingWithoutAFileWritesTheThirtyDefaults) {
   window_->Load();
   ASSERT_TRUE(window_->Save().saved);
-  EXPECT_EQ(SettingsFile(), Fixture("window/defaults.saved.cfg"));
+  EXPECT_EQ(SettingsFile(), Fixture(kSavedDefaults));
 }
 
 TEST_F(WindowCaseTest, SavingDropsFixBitsAbove17) {
@@ -333,19 +349,40 @@ TEST_F(WindowCaseTest, SavingDropsFixBitsAbove17) {
 // edits listed in "<name>.changes" if there is one and presses OK, and the
 // file must then hold exactly the bytes of "<name>.saved.cfg".  A line of the
 // changes is "<widget> <state>", a state as Edit takes it.
+//
+// With CFG_UPDATE_GOLDEN_FILES set (bash scripts/update_golden_files.sh), the
+// saves write those files instead, also for a "<name>.cfg" that has none yet,
+// and the hand-written files below that hold every setting get the entries
+// they lack as a save appends them.
 
 const std::string kGoldenDir = "settings/";
 constexpr std::string_view kSavedSuffix = ".saved.cfg";
+constexpr std::string_view kInputSuffix = ".cfg";
+
+// A fixture's name as a test's: letters and digits only.
+std::string TestName(std::string name) {
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+bool UpdatingGoldenFiles() { return std::getenv("CFG_UPDATE_GOLDEN_FILES") != nullptr; }
+
+bool EndsWith(const std::string& text, std::string_view end) {
+  return text.size() > end.size() && std::string_view(text).substr(text.size() - end.size()) == end;
+}
 
 std::vector<std::string> GoldenNames() {
-  std::vector<std::string> names;
+  std::set<std::string> names;
   for (const std::string& file : Entries(FixturePath(kGoldenDir))) {
-    if (file.size() > kSavedSuffix.size() &&
-        std::string_view(file).substr(file.size() - kSavedSuffix.size()) == kSavedSuffix) {
-      names.push_back(file.substr(0, file.size() - kSavedSuffix.size()));
+    if (EndsWith(file, kSavedSuffix)) {
+      names.insert(file.substr(0, file.size() - kSavedSuffix.size()));
+    } else if (EndsWith(file, kInputSuffix) && UpdatingGoldenFiles()) {
+      names.insert(file.substr(0, file.size() - kInputSuffix.size()));
     }
   }
-  return names;
+  return {names.begin(), names.end()};
 }
 
 class GoldenFiles : public WindowCaseTest, public ::testing::WithParamInterface<std::string> {
@@ -366,24 +403,44 @@ class GoldenFiles : public WindowCaseTest, public ::testing::WithParamInterface<
 
 TEST_P(GoldenFiles, SaveWritesExactlyTheExpectedBytes) {
   const std::string name = kGoldenDir + GetParam();
-  const std::string expected = Fixture(name + std::string(kSavedSuffix));
   if (const auto input = ReadFile(FixturePath(name + ".cfg"))) PutSettingsFile(*input);
   const std::string changes = ReadFile(FixturePath(name + ".changes")).value_or("");
 
-  EXPECT_EQ(OpenAndSave(changes), expected);
+  const std::string saved = OpenAndSave(changes);
+  if (UpdatingGoldenFiles()) PutFile(FixturePath(name + std::string(kSavedSuffix)), saved);
+  const std::string expected = Fixture(name + std::string(kSavedSuffix));
+  EXPECT_EQ(saved, expected) << "when the change is intended: bash scripts/update_golden_files.sh";
   // What the program wrote is written again byte for byte.
   EXPECT_EQ(OpenAndSave(), expected);
   EXPECT_EQ(directory_.Names(), std::vector<std::string>{settings::kSettingsFileName});
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenFiles, ::testing::ValuesIn(GoldenNames()),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+                         [](const auto& info) { return TestName(info.param); });
+
+// Hand-written files that the tests save without an edit and expect back byte
+// for byte, so they must hold an entry of every setting.
+class FilesWithEverySetting : public WindowCaseTest,
+                              public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FilesWithEverySetting, HoldAnEntryOfEverySetting) {
+  if (UpdatingGoldenFiles()) {
+    PutSettingsFile(Fixture(GetParam()));
+    window_->Load();
+    ASSERT_TRUE(window_->Save().saved);
+    PutFile(FixturePath(GetParam()), SettingsFile().value_or(""));
+  }
+  const std::string text = Fixture(GetParam());
+  for (const settings::SettingRow& row : settings::kSettings) {
+    EXPECT_TRUE(settings::ReadEntry(text.c_str(), row.key))
+        << GetParam() << " has no entry " << row.name()
+        << " (bash scripts/update_golden_files.sh appends it)";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FilesWithEverySetting,
+                         ::testing::Values(kUser, "settings/own_file.cfg", "e2e/hand_edited.cfg"),
+                         [](const auto& info) { return TestName(info.param); });
 
 }  // namespace
 }  // namespace testkit

@@ -22,6 +22,7 @@
 #include "cfg_window_table.h"
 #include "files.h"
 #include "gtk_testing.h"
+#include "key_table.h"
 #include "settings_widgets.h"
 #include "transfer.h"
 #include "window_cases.h"
@@ -37,17 +38,16 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSettingsFile = "gpuVoxtrelKandri.cfg";
 
-// The kinds of widget the state checks need; what each widget is, where it
-// sits and what it shows is checked against the window's description in
-// tests/fixtures/window/CfgWnd.dump.
-const char* const kPlainEntries[] = {"edtXSize", "edtYSize", "edtMaxTex", "edtScanBlend",
-                                     "edtFPSlim"};
-
-// The check buttons that are not fix buttons.
-const char* const kChecks[] = {
-    "chkKeepRatio",  "chkFullScreen", "chkDither",   "chkShowFPS",   "chkFPSLimit",  "chkFPSSkip",
-    "chkABlend",     "chkOpaque",     "chkMaskBit",  "chkGameFixes", "chkScanlines", "chkBlur",
-    "chkExtensions", "chkAntiA",      "chkLinemode", "chkFastMdec",  "chk15bitMdec"};
+// The widgets of the settings of one kind, as the key table names them; what
+// each widget is, where it sits and what it shows is checked against the
+// window's description in tests/fixtures/window/CfgWnd.dump.
+std::vector<const char*> SettingWidgets(settings::WidgetKind kind) {
+  std::vector<const char*> names;
+  for (const settings::SettingRow& row : settings::kSettings) {
+    if (row.kind == kind) names.push_back(row.widget);
+  }
+  return names;
+}
 
 std::string FixName(int bit) { return settings::FixButtonName(bit); }
 
@@ -100,7 +100,8 @@ void SetState(GtkWidget* window, const char* name, const char* state) {
 
 std::string ReadFile(const fs::path& path) { return testkit::ReadFile(path).value_or(""); }
 
-std::string Fixture(const char* name) { return testkit::Fixture(std::string("window/") + name); }
+// What a save writes where there was no file.
+std::string SavedDefaults() { return testkit::Fixture("settings/from_scratch.saved.cfg"); }
 
 // ---------------------------------------------------------------------------
 // Fixture: a window just built, the current directory a fresh temporary one.
@@ -233,8 +234,12 @@ INSTANTIATE_TEST_SUITE_P(EveryList, ListTest, ::testing::ValuesIn(ListRows()), R
 // State as built.
 
 TEST_F(CfgWindowTest, AsBuiltEntriesAreEmptyAndEveryButtonIsOffButLimitManual) {
-  for (const char* name : kPlainEntries) EXPECT_EQ(state(name), "") << name;
-  for (const char* name : kChecks) EXPECT_EQ(state(name), "off") << name;
+  for (const char* name : SettingWidgets(settings::WidgetKind::kEntry)) {
+    EXPECT_EQ(state(name), "") << name;
+  }
+  for (const char* name : SettingWidgets(settings::WidgetKind::kCheck)) {
+    EXPECT_EQ(state(name), "off") << name;
+  }
   for (int bit = 0; bit < 18; ++bit) EXPECT_EQ(state(FixName(bit).c_str()), "off") << bit;
   EXPECT_EQ(state("rdbLimMan"), "on");
   EXPECT_EQ(state("rdbLimAuto"), "off");
@@ -259,7 +264,8 @@ TEST_F(CfgWindowTest, OnlyTheWidthEntryIsLimitedToFiveCharacters) {
   gtk_entry_set_text(width, "1234567");
   EXPECT_STREQ(gtk_entry_get_text(width), "12345");
 
-  for (const char* name : {"edtYSize", "edtMaxTex", "edtScanBlend", "edtFPSlim"}) {
+  for (const char* name : SettingWidgets(settings::WidgetKind::kEntry)) {
+    if (std::strcmp(name, "edtXSize") == 0) continue;
     GtkEntry* entry = GTK_ENTRY(widget(name));
     EXPECT_EQ(gtk_entry_get_max_length(entry), 0) << name;
     gtk_entry_set_text(entry, "1234567");
@@ -365,8 +371,7 @@ TEST_F(CfgWindowTest, ManualLimitSavesDetectionZero) {
   LoadConfig();  // no file: auto-detection on
   gtk_button_clicked(GTK_BUTTON(widget("rdbLimMan")));
   ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(SavedFile(),
-            testkit::WithEntryValue(Fixture("defaults.saved.cfg"), "FPSDetection", "0"));
+  EXPECT_EQ(SavedFile(), testkit::WithEntryValue(SavedDefaults(), "FPSDetection", "0"));
 }
 
 TEST_F(CfgWindowTest, ChosenListItemIsSavedAsItsPosition) {
@@ -374,8 +379,7 @@ TEST_F(CfgWindowTest, ChosenListItemIsSavedAsItsPosition) {
   gtk_list_select_item(GTK_LIST(GTK_COMBO(widget("cmbFrameTex"))->list), 3);
   EXPECT_EQ(state("combo_entry5"), "3: Gfx card & soft - slow");
   ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(SavedFile(),
-            testkit::WithEntryValue(Fixture("defaults.saved.cfg"), "FrameTextures", "3"));
+  EXPECT_EQ(SavedFile(), testkit::WithEntryValue(SavedDefaults(), "FrameTextures", "3"));
 }
 
 // The handlers: tests/gtk_testing/cfg_window_handlers_test.cpp.
