@@ -95,7 +95,7 @@ TEST_P(SignalDuringSave, NoThreadTakesItAndItEndsTheProgramAfterTheRename) {
   const std::optional<int> status = run.WaitForExit();
   EXPECT_TRUE(survived) << "the signal ended the program during the save";
   ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << Describe(status);
-  EXPECT_EQ(workspace.Settings(), kKept + ReadFixture("defaults.cfg"));
+  EXPECT_EQ(workspace.Settings(), kKept + SavedDefaults());
   EXPECT_EQ(workspace.Entries(), std::vector<std::string>{kSettingsFileName});
   EXPECT_EQ(run.Stderr(), "");
 }

@@ -48,7 +48,7 @@ class ScopedVariable {
 
 // A file with values other than the defaults, as the program writes it.
 std::string OwnValues() {
-  return testkit::WithEntryValue(ReadFixture("defaults.cfg"), "ResX", "800");
+  return testkit::WithEntryValue(SavedDefaults(), "ResX", "800");
 }
 
 TEST(FileUnderALease, WindowWaitsAndShowsItsValues) {
