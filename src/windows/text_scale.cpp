@@ -18,9 +18,7 @@ double TextScale(const ScreenText& screen) {
   return std::clamp(steps, kMinTextScale, kMaxTextScale);
 }
 
-int ScaleLength(double scale, int length) {
-  return static_cast<int>(std::lround(scale * length));
-}
+int ScaleLength(double scale, int length) { return static_cast<int>(std::lround(scale * length)); }
 
 Box ScaleBox(const Box& box, double scale) {
   const int left = ScaleLength(scale, box.x);

@@ -107,8 +107,8 @@ TEST(ScaleBox, NeighboursKeepTheirSharedEdgesAndGaps) {
         for (const WidgetRow& b : *table) {
           if (&a == &b || !SameParent(a, b)) continue;
           const Box sa = ScaleBox(a.box, scale), sb = ScaleBox(b.box, scale);
-          const std::string pair = std::string(a.name) + " and " + b.name + " at " +
-                                   std::to_string(scale);
+          const std::string pair =
+              std::string(a.name) + " and " + b.name + " at " + std::to_string(scale);
           const int right = a.box.x + a.box.width, bottom = a.box.y + a.box.height;
           const int scaled_right = sa.x + sa.width, scaled_bottom = sa.y + sa.height;
           if (right == b.box.x) {
@@ -134,9 +134,8 @@ TEST(ScaledWindowSize, GrowsWithTheFactor) {
     int width, height;
   };
   const Row rows[] = {
-      {&kCfgWindow, 1, 688, 528},     {&kCfgWindow, 1.25, 860, 660},
-      {&kCfgWindow, 1.5, 1032, 792},  {&kCfgWindow, 2, 1376, 1056},
-      {&kAboutWindow, 1, 384, 232},   {&kAboutWindow, 1.5, 576, 348},
+      {&kCfgWindow, 1, 688, 528},    {&kCfgWindow, 1.25, 860, 660}, {&kCfgWindow, 1.5, 1032, 792},
+      {&kCfgWindow, 2, 1376, 1056},  {&kAboutWindow, 1, 384, 232},  {&kAboutWindow, 1.5, 576, 348},
       {&kAboutWindow, 3, 1152, 696},
   };
   for (const Row& row : rows) {
