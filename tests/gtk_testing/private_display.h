@@ -1,6 +1,6 @@
 // An X server of the test's own, for a child that must see X resources of
 // its own (Xft.dpi) without changing the display that other tests share.
-// Nothing but the test uses it: no window manager, no input.
+// Nothing but the test and its children use it.
 #pragma once
 
 #include <sys/types.h>
@@ -17,8 +17,10 @@ class PrivateDisplay {
   // Starts Xvfb and puts `resources` on its root window as `xrdb` would
   // ("Xft.dpi:\t144\n").  The connection stays open, since the server drops
   // its resources when its last client leaves.  Fails the test (with an
-  // empty name()) when the server does not start.
-  explicit PrivateDisplay(const std::string& resources);
+  // empty name()) when the server does not start.  With
+  // `with_window_manager`, openbox runs on it too, as on the test command's
+  // display.
+  explicit PrivateDisplay(const std::string& resources, bool with_window_manager = false);
   ~PrivateDisplay();
   PrivateDisplay(const PrivateDisplay&) = delete;
   PrivateDisplay& operator=(const PrivateDisplay&) = delete;
@@ -28,6 +30,7 @@ class PrivateDisplay {
 
  private:
   pid_t server_ = -1;
+  pid_t window_manager_ = -1;
   _XDisplay* connection_ = nullptr;
   std::string name_;
 };

@@ -32,22 +32,24 @@ const ScaleCase kScaleCases[] = {
     // server told 96).
     {"measured 100.04", {100.04, 1, false}, 1},
     {"measured 96.09", {96.09, 1, false}, 1},
-    {"120", {120, 1, false}, 1.25},
-    {"144", {144, 1, false}, 1.5},
-    {"192", {192, 1, false}, 2},
+    {"dpi 120", {120, 1, false}, 1.25},
+    {"dpi 144", {144, 1, false}, 1.5},
+    {"dpi 192", {192, 1, false}, 2},
     {"GNOME's 1.1", {105.6, 1, false}, 1.125},
     {"below 96", {72, 1, false}, 1},
     {"above three times", {400, 1, false}, 3},
     // GDK_SCALE=2 on an X desktop that reports text of the usual size for
     // twice its pixels, or that alone.
-    {"192 in device pixels at 2", {192, 2, true}, 1},
-    {"288 in device pixels at 2", {288, 2, true}, 1.5},
-    {"96 in device pixels at 2", {96, 2, true}, 1},
+    {"dpi 192 in device pixels at 2", {192, 2, true}, 1},
+    {"dpi 288 in device pixels at 2", {288, 2, true}, 1.5},
+    {"dpi 96 in device pixels at 2", {96, 2, true}, 1},
     // A desktop's own window scale, where the toolkit takes the resolution
     // the desktop gives for window pixels.
-    {"144 in window pixels at 2", {144, 2, false}, 1.5},
+    {"dpi 144 in window pixels at 2", {144, 2, false}, 1.5},
     {"device pixels at 1", {144, 1, true}, 1.5},
 };
+
+void PrintTo(const ScaleCase& test, std::ostream* out) { *out << test.what; }
 
 class TextScaleTest : public ::testing::TestWithParam<ScaleCase> {};
 
