@@ -11,10 +11,11 @@ constexpr double kUsualDpi = 96;
 }
 
 double TextScale(const ScreenText& screen) {
-  if (!(screen.dpi > 0)) return kMinTextScale;
-  double dpi = screen.dpi;
+  double dpi = screen.dpi > 0 ? screen.dpi : kUsualDpi;
   if (screen.dpi_in_device_pixels && screen.window_scale > 1) dpi /= screen.window_scale;
-  const double steps = std::round(dpi / kUsualDpi * kTextScaleSteps) / kTextScaleSteps;
+  double scale = std::max(dpi / kUsualDpi, kMinTextScale);
+  if (screen.dpi_scale > 0) scale *= screen.dpi_scale;
+  const double steps = std::round(scale * kTextScaleSteps) / kTextScaleSteps;
   return std::clamp(steps, kMinTextScale, kMaxTextScale);
 }
 

@@ -16,6 +16,9 @@ struct ScreenText {
   // desktop that doubles the window scale reports 192 dots per inch for
   // text of the usual size.
   bool dpi_in_device_pixels = false;
+  // The user's own factor on top of the desktop's (GDK_DPI_SCALE); 0 or less
+  // when none is set.
+  double dpi_scale = 0;
 };
 
 inline constexpr double kMinTextScale = 1;
@@ -25,8 +28,11 @@ inline constexpr double kMaxTextScale = 3;
 // 100.04 for 96) still means the usual text size.
 inline constexpr int kTextScaleSteps = 8;
 
-// The factor for window pixels: the resolution over 96, in eighths, within
-// kMinTextScale to kMaxTextScale; 1 when there is no resolution.
+// The factor for window pixels: the resolution over 96, at least 1, times the
+// user's own factor, in eighths, within kMinTextScale to kMaxTextScale.  No
+// resolution counts as 96.  The desktop's part is at least 1 before the
+// user's factor applies, so that GDK_SCALE=2 on a desktop at 96 dots per inch
+// and GDK_DPI_SCALE=1.5 give the factor 1.5 at the scale 2.
 double TextScale(const ScreenText& screen);
 
 // `length` pixels at the factor `scale`, to the nearest pixel.

@@ -76,6 +76,8 @@ std::vector<LayoutCase> AllCases() {
   // GDK_DPI_SCALE multiplies the resolution.
   cases.push_back({"Adwaita", 1, false, 1.5, 0, "1.5"});
   cases.push_back({"Adwaita", 1, false, 2, 96, "2"});
+  // On top of GDK_SCALE, where the desktop's part is the usual size.
+  cases.push_back({"Adwaita", 2, false, 1.5, 0, "1.5"});
   // An X desktop at a window scale of 2 reports twice the resolution for text
   // of the usual size: that is text scale 1, not 2 on top of the scale.
   cases.push_back({"Adwaita", 2, false, 1, 192});

@@ -27,6 +27,7 @@ const ScaleCase kScaleCases[] = {
     {"no resolution", {0, 1, false}, 1},
     {"unset resolution", {-1, 1, false}, 1},
     {"not a number", {NAN, 1, false}, 1},
+    {"not a number of dpi scale", {144, 1, false, NAN}, 1.5},
     {"the usual 96", {96, 1, false}, 1},
     // Measured from the screen's size in millimetres (Xvfb's default, an X
     // server told 96).
@@ -47,6 +48,15 @@ const ScaleCase kScaleCases[] = {
     // the desktop gives for window pixels.
     {"dpi 144 in window pixels at 2", {144, 2, false}, 1.5},
     {"device pixels at 1", {144, 1, true}, 1.5},
+    // GDK_DPI_SCALE on top of the desktop's text size.
+    {"dpi scale alone", {96, 1, false, 1.5}, 1.5},
+    {"dpi scale on 144", {144, 1, false, 1.5}, 2.25},
+    {"dpi scale without a resolution", {0, 1, false, 1.25}, 1.25},
+    {"dpi scale at window scale 2", {96, 2, true, 1.5}, 1.5},
+    {"dpi scale on 192 at window scale 2", {192, 2, true, 2}, 2},
+    {"dpi scale below 1", {192, 2, true, 0.5}, 1},
+    {"dpi scale beyond 3", {192, 1, false, 2}, 3},
+    {"dpi scale 0 is none", {144, 1, false, 0}, 1.5},
 };
 
 void PrintTo(const ScaleCase& test, std::ostream* out) { *out << test.what; }

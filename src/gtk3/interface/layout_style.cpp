@@ -92,14 +92,17 @@ namespace toolkit {
 
 double LayoutScale() {
   static const double scale = [] {
-    // The settings object gives the screen the resolution of gtk-xft-dpi,
-    // times GDK_DPI_SCALE.
-    gtk_settings_get_default();
     GdkScreen* screen = gdk_screen_get_default();
     windows::ScreenText text;
-    text.dpi = gdk_screen_get_resolution(screen);
+    gint xft_dpi = 0;
+    g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &xft_dpi, nullptr);
+    text.dpi = xft_dpi / 1024.0;
     text.window_scale = gdk_window_get_scale_factor(gdk_screen_get_root_window(screen));
     text.dpi_in_device_pixels = DpiInDevicePixels(screen);
+    // Read as GTK reads it for its own text.
+    if (const char* dpi_scale = g_getenv("GDK_DPI_SCALE")) {
+      text.dpi_scale = g_ascii_strtod(dpi_scale, nullptr);
+    }
     return windows::TextScale(text);
   }();
   return scale;

@@ -23,7 +23,7 @@
 #include "gtk_testing.h"
 #include "private_display.h"
 #include "text_scale.h"
-#include "window_builder.h"
+#include "toolkit.h"
 
 namespace {
 
@@ -275,8 +275,8 @@ int RunChild(int argc, char** argv) {
     ++faults;
   }
   const double text_scale = std::atof(std::getenv(kTextScaleVariable));
-  if (LayoutScale() != text_scale) {
-    std::printf("text scale %g, not %g\n", LayoutScale(), text_scale);
+  if (toolkit::LayoutScale() != text_scale) {
+    std::printf("text scale %g, not %g\n", toolkit::LayoutScale(), text_scale);
     ++faults;
   }
   CheckBoxes(window, text_scale);
