@@ -4,8 +4,8 @@
 // check indicator inside its widget, every widget inside its parent, and
 // nothing printed on stderr.  GTK 2 reads its rc files and the resolution once
 // per process, so each case builds the window in a child process of this
-// test, started with the case's environment; a text scale comes from Xft.dpi
-// on an X server of the case's own, as an X desktop sets it.
+// test, started with the case's environment, on an X server of the case's own
+// whose Xft.dpi gives the text scale, as an X desktop sets it.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -305,13 +304,12 @@ class ThemeLayoutTest : public ::testing::TestWithParam<LayoutCase> {
 TEST_P(ThemeLayoutTest, EveryTextAndIndicatorFitsItsWidget) {
   const ThemeCase& row = GetParam().theme;
   const double text_scale = GetParam().text_scale;
-  std::unique_ptr<gtk_testing::PrivateDisplay> display;
-  if (text_scale != 1) {
-    display = std::make_unique<gtk_testing::PrivateDisplay>(gtk_testing::DpiResources(text_scale));
-    ASSERT_FALSE(display->name().empty());
-  }
+  // Each case on an X server of its own: its Xft.dpi reaches no other test,
+  // and no other test's clicks reach its window.
+  const gtk_testing::PrivateDisplay display(gtk_testing::DpiResources(text_scale));
+  ASSERT_FALSE(display.name().empty());
   gchar** env = g_get_environ();
-  if (display) env = g_environ_setenv(env, "DISPLAY", display->name().c_str(), TRUE);
+  env = g_environ_setenv(env, "DISPLAY", display.name().c_str(), TRUE);
   env = g_environ_setenv(env, kCaseVariable, row.name, TRUE);
   env = g_environ_setenv(env, kTextScaleVariable, std::to_string(text_scale).c_str(), TRUE);
   env = g_environ_setenv(env, "HOME", home_.c_str(), TRUE);
