@@ -14,6 +14,11 @@ namespace toolkit {
 // interface/layout_style.cpp: what the toolkit pins of the theme's and the
 // user's styles so that a table's pixel layout holds.
 
+// The user's text scale (windows::TextScale), by which every place, size,
+// border, font and indicator of the windows grows; read from the toolkit once,
+// after it has started.
+double LayoutScale();
+
 // Before the first widget of `table`'s window is created, since styles are
 // looked up when widgets are created.
 void BeginWindow(const windows::WindowTable& table);

@@ -1,5 +1,6 @@
 #include "window_builder.h"
 
+#include "text_scale.h"
 #include "toolkit.h"
 
 namespace {
@@ -83,7 +84,8 @@ void PlaceWidget(GtkWidget* window, const windows::WidgetRow& row, GSList** radi
   GtkWidget* widget = NewPlacedWidget(row, radio_group);
   RegisterWidget(window, row.name, widget);
   if (row.role == windows::Role::kList) FillList(window, widget, row);
-  toolkit::PutWidget(RegisteredWidget(window, row.parent), widget, row.box);
+  toolkit::PutWidget(RegisteredWidget(window, row.parent), widget,
+                     windows::ScaleBox(row.box, toolkit::LayoutScale()));
 }
 
 }  // namespace
@@ -95,7 +97,8 @@ GtkWidget* RegisteredWidget(GtkWidget* window, const char* name) {
 GtkWidget* BuildWindow(const windows::WindowTable& table) {
   toolkit::BeginWindow(table);
   const windows::WidgetRow& top = table.window();
-  GtkWidget* window = CreateDialogWindow(top.name, top.text, table.border_width);
+  GtkWidget* window = CreateDialogWindow(
+      top.name, top.text, windows::ScaleLength(toolkit::LayoutScale(), table.border_width));
   GSList* radio_group = nullptr;
   for (const windows::WidgetRow& row : table) {
     if (row.role == windows::Role::kFixedArea) {

@@ -15,9 +15,14 @@ namespace e2e {
 
 class CfgDriver {
  public:
-  // Waits for the window; `scale` is the GDK_SCALE that the run was given.
-  CfgDriver(XSession& x, ProgramRun& run, int scale = 1)
-      : x_(x), run_(run), scale_(scale), client_(WaitForWindow(x, run, kCfgTitle)) {}
+  // Waits for the window; `scale` is the GDK_SCALE that the run was given,
+  // `text_scale` the text scale of its display.
+  CfgDriver(XSession& x, ProgramRun& run, int scale = 1, double text_scale = 1)
+      : x_(x),
+        run_(run),
+        scale_(scale),
+        text_scale_(text_scale),
+        client_(WaitForWindow(x, run, kCfgTitle)) {}
 
   Window client() const { return client_; }
   Point Origin() const {
@@ -58,17 +63,17 @@ class CfgDriver {
   void Settle() { e2e::Settle(x_, run_, client_); }
 
  private:
-  const CfgLayout& Layout() const { return CfgLayout::Get(x_); }
+  const CfgLayout& Layout() const { return CfgLayout::Get(x_, text_scale_); }
   Point InOwnArea(const Rect& rect) const {
     const Point origin = Origin();
-    const Point centre = rect.Centre();
-    return {origin.x + (cfg::kBorder + centre.x) * scale_,
-            origin.y + (cfg::kBorder + centre.y) * scale_};
+    const Point centre = Layout().InOwnArea(rect).Centre();
+    return {origin.x + centre.x * scale_, origin.y + centre.y * scale_};
   }
 
   XSession& x_;
   ProgramRun& run_;
   int scale_;
+  double text_scale_;
   Window client_;
 };
 

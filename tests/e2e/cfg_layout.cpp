@@ -1,18 +1,21 @@
 #include "cfg_layout.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "front_end.h"
 #include "program_run.h"
+#include "text_scale.h"
 
 namespace e2e {
 namespace {
 
 // The program's style sheet puts a GTK 3 frame's content where GTK 2 puts it
-// (GTK 3's own place is 1,14), and the GTK 3 window tests check that.
+// (GTK 3's own place is 1,14), both grown by the text scale, and the GTK 3
+// window tests check that.
 constexpr Point kGtk3FrameContentOffset{2, 13};
 // A GTK 3 list's button fills the right end of the list.
 constexpr int kGtk3ArrowInset = 12;
@@ -24,7 +27,10 @@ const windows::WidgetRow& RowOf(std::string_view name) {
   return *row;
 }
 
-Rect ToRect(const windows::Box& box) { return {box.x, box.y, box.width, box.height}; }
+Rect ToRect(const windows::Box& box, double text_scale = 1) {
+  const windows::Box scaled = windows::ScaleBox(box, text_scale);
+  return {scaled.x, scaled.y, scaled.width, scaled.height};
+}
 
 // The frame whose fixed area holds `row`, or null for the window's own area.
 const windows::WidgetRow* FrameOf(const windows::WidgetRow& row) {
@@ -59,16 +65,18 @@ Point Scaled(Point client, Point in_client, int scale) {
 
 }  // namespace
 
-const CfgLayout& CfgLayout::Get(XSession& x) {
-  static std::unique_ptr<CfgLayout> layout;
-  if (!layout) layout.reset(new CfgLayout(x));
+const CfgLayout& CfgLayout::Get(XSession& x, double text_scale) {
+  static std::map<double, std::unique_ptr<CfgLayout>> layouts;
+  std::unique_ptr<CfgLayout>& layout = layouts[text_scale];
+  if (!layout) layout.reset(new CfgLayout(x, text_scale));
   return *layout;
 }
 
-CfgLayout::CfgLayout(XSession& x) {
+CfgLayout::CfgLayout(XSession& x, double text_scale) : text_scale_(text_scale) {
   if (kGtk3) {
-    content_offset_ = kGtk3FrameContentOffset;
-    arrow_inset_ = kGtk3ArrowInset;
+    content_offset_ = {windows::ScaleLength(text_scale, kGtk3FrameContentOffset.x),
+                       windows::ScaleLength(text_scale, kGtk3FrameContentOffset.y)};
+    arrow_inset_ = windows::ScaleLength(text_scale, kGtk3ArrowInset);
     return;
   }
   Workspace workspace;
@@ -77,17 +85,17 @@ CfgLayout::CfgLayout(XSession& x) {
   ProgramRun run(workspace, {"CFG"}, options);
   const Window client = WaitForWindow(x, run, kCfgTitle);
   const Rect client_rect = x.ScreenGeometry(client);
-  const Rect fixed1{cfg::kBorder, cfg::kBorder, cfg::kWholeFixed1.width, cfg::kWholeFixed1.height};
+  const Rect fixed1 = InOwnArea(cfg::kWholeFixed1);
   const FixedLayout layout(x, client, fixed1);
 
   // Every frame puts its fixed area at the same offset.
   bool measured = false;
   for (const windows::WidgetRow& row : windows::kCfgWindow) {
     if (row.role != windows::Role::kFrame) continue;
-    const Rect frame = ToRect(row.box);
+    const Rect frame = ToRect(row.box, text_scale);
     const Rect fixed = x.ScreenGeometry(layout.FixedInFrame(frame));
-    const Point offset{fixed.x - client_rect.x - cfg::kBorder - frame.x,
-                       fixed.y - client_rect.y - cfg::kBorder - frame.y};
+    const Point offset{fixed.x - client_rect.x - fixed1.x - frame.x,
+                       fixed.y - client_rect.y - fixed1.y - frame.y};
     if (measured && (offset.x != content_offset_.x || offset.y != content_offset_.y)) {
       throw std::runtime_error(std::string("the frame ") + row.name +
                                " puts its content elsewhere than the others");
@@ -99,7 +107,7 @@ CfgLayout::CfgLayout(XSession& x) {
   // A list's arrow button is the right-most window inside the list.
   const Rect list = InClient("cmbFrameTex");
   int arrow_centre = -1;
-  const Window fixed5 = layout.FixedInFrame(ToRect(RowOf("frmCompat").box));
+  const Window fixed5 = layout.FixedInFrame(ToRect(RowOf("frmCompat").box, text_scale));
   const Rect fixed5_rect = x.ScreenGeometry(fixed5);
   for (Window child : x.Children(fixed5)) {
     Rect widget = x.Geometry(child);
@@ -129,14 +137,23 @@ CfgLayout::CfgLayout(XSession& x) {
 
 Rect CfgLayout::InClient(std::string_view name) const {
   const windows::WidgetRow& row = RowOf(name);
-  Rect rect = ToRect(row.box);
-  rect.x += cfg::kBorder;
-  rect.y += cfg::kBorder;
+  Rect rect = ToRect(row.box, text_scale_);
   if (const windows::WidgetRow* frame = FrameOf(row)) {
-    rect.x += frame->box.x + content_offset_.x;
-    rect.y += frame->box.y + content_offset_.y;
+    const Rect frame_rect = ToRect(frame->box, text_scale_);
+    rect.x += frame_rect.x + content_offset_.x;
+    rect.y += frame_rect.y + content_offset_.y;
   }
+  const int border = windows::ScaleLength(text_scale_, cfg::kBorder);
+  rect.x += border;
+  rect.y += border;
   return rect;
+}
+
+Rect CfgLayout::InOwnArea(const Rect& rect) const {
+  const windows::Box scaled =
+      windows::ScaleBox({rect.x, rect.y, rect.width, rect.height}, text_scale_);
+  const int border = windows::ScaleLength(text_scale_, cfg::kBorder);
+  return {border + scaled.x, border + scaled.y, scaled.width, scaled.height};
 }
 
 Point CfgLayout::Centre(Point client, std::string_view name, int scale) const {

@@ -8,8 +8,9 @@
 // list's arrow button and its pop-up items; the layout is the same without
 // the variable, so the runs under test then go through the ordinary path.
 // GTK 3 draws every widget into the top-level's window, leaving nothing to
-// survey; its frames' offset is a constant, which the clicks of the tests
-// check.
+// survey; its frames' offset is a constant, grown by the text scale, which
+// the clicks of the tests check.  At a text scale every box and the border
+// grow by it as the program grows them, and the survey is made at that scale.
 #pragma once
 
 #include <string_view>
@@ -47,15 +48,18 @@ inline constexpr WidgetPlace kBtnCancel{kWholeFixed1, RectOf("btnCancel")};
 
 class CfgLayout {
  public:
-  // Surveys the window on the first call in this process, where the toolkit
-  // allows it.
-  static const CfgLayout& Get(XSession& x);
+  // Surveys the window at the text scale `text_scale` on the first call for
+  // it in this process, where the toolkit allows it; `x` must show the
+  // program at that scale.
+  static const CfgLayout& Get(XSession& x, double text_scale = 1);
 
   // Where a frame's fixed area starts inside the frame.
   Point FrameContentOffset() const { return content_offset_; }
 
-  // The widget's rectangle inside the client window, at scale 1.
+  // The widget's rectangle inside the client window, at GDK_SCALE 1.
   Rect InClient(std::string_view name) const;
+  // The same for a rectangle of the window's top area, such as a button's.
+  Rect InOwnArea(const Rect& rect) const;
 
   // Screen points, for a configuration window whose client window is at
   // `client` on the screen and drawn at `scale`.
@@ -67,7 +71,8 @@ class CfgLayout {
   Point PopupItem(Point popup, int index) const;
 
  private:
-  explicit CfgLayout(XSession& x);
+  CfgLayout(XSession& x, double text_scale);
+  double text_scale_;
   Point content_offset_;
   int arrow_inset_ = 0;  // from a list's right edge to its arrow's centre
   Point first_item_;     // centre of item 0, inside the pop-up

@@ -3,11 +3,14 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "cfg_driver.h"
 #include "files.h"
+#include "private_display.h"
 #include "program_run.h"
 #include "window_checks.h"
 
@@ -68,6 +71,29 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, CfgWindowResave, ::testing::Values("defaults"
                            return std::string(info.param);
                          });
 
+// Edits of one widget of each kind.
+void MakeTheEdits(CfgDriver& window) {
+  // The width entry takes five characters and drops the rest.
+  window.Retype("edtXSize", "1024768");
+  window.Click("chkFullScreen");
+  // In a drop-down list's text field the arrow keys step through the items.
+  window.StepList("cmbFilter", 1);
+  window.Retype("edtFPSlim", "75");
+  window.Click("rdbLimMan");
+  window.Click("chkFix2");
+  window.PickFromPopup("cmbFrameTex", 3);
+}
+
+// The defaults with the values of these edits, and nothing else changed.
+std::string EditedDefaults() {
+  const std::pair<const char*, const char*> edited[] = {
+      {"ResX", "10247"},     {"FullScreen", "1"}, {"TexFilter", "1"},    {"FrameRate", "75"},
+      {"FPSDetection", "0"}, {"CfgFixes", "4"},   {"FrameTextures", "3"}};
+  std::string expected = SavedDefaults();
+  for (const auto& [key, value] : edited) expected = testkit::WithEntryValue(expected, key, value);
+  return expected;
+}
+
 // The same edits at each scale the toolkit draws at: every click and key
 // reaches the widget it is meant for.
 class CfgWindowEdits : public ::testing::TestWithParam<int> {};
@@ -84,27 +110,11 @@ TEST_P(CfgWindowEdits, ReachTheFile) {
   const Rect client = x.ScreenGeometry(window.client());
   ASSERT_EQ(client.width, kCfgWidth * scale);
   ASSERT_EQ(client.height, kCfgHeight * scale);
-
-  // The width entry takes five characters and drops the rest.
-  window.Retype("edtXSize", "1024768");
-  window.Click("chkFullScreen");
-  // In a drop-down list's text field the arrow keys step through the items.
-  window.StepList("cmbFilter", 1);
-  window.Retype("edtFPSlim", "75");
-  window.Click("rdbLimMan");
-  window.Click("chkFix2");
-  window.PickFromPopup("cmbFrameTex", 3);
-
+  MakeTheEdits(window);
   window.ClickOk();
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
   ExpectQuiet(run);
-  // The defaults with the values of these edits, and nothing else changed.
-  const std::pair<const char*, const char*> edited[] = {
-      {"ResX", "10247"},     {"FullScreen", "1"}, {"TexFilter", "1"},    {"FrameRate", "75"},
-      {"FPSDetection", "0"}, {"CfgFixes", "4"},   {"FrameTextures", "3"}};
-  std::string expected = SavedDefaults();
-  for (const auto& [key, value] : edited) expected = testkit::WithEntryValue(expected, key, value);
-  EXPECT_EQ(workspace.Settings(), expected);
+  EXPECT_EQ(workspace.Settings(), EditedDefaults());
 }
 
 // GDK_SCALE means nothing to GTK 2.
@@ -114,6 +124,46 @@ INSTANTIATE_TEST_SUITE_P(Scales, CfgWindowEdits, ::testing::ValuesIn(Scales()),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "scale" + std::to_string(info.param);
                          });
+
+// This process's DISPLAY, for the XSession and the program, while it lives.
+class UseDisplay {
+ public:
+  explicit UseDisplay(const std::string& name) {
+    if (const char* old = std::getenv("DISPLAY")) old_ = old;
+    setenv("DISPLAY", name.c_str(), 1);
+  }
+  ~UseDisplay() {
+    if (old_) {
+      setenv("DISPLAY", old_->c_str(), 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// At an X desktop's text scale of 1.5 (Xft.dpi 144, on an X server and window
+// manager of the test's own) the window is half as large again, and the same
+// edits, at the table's places grown by that factor, reach the file.
+TEST(CfgWindowTextScale, HalfAsLargeAgainTakesTheSameEdits) {
+  constexpr double kTextScale = 1.5;
+  gtk_testing::PrivateDisplay display(gtk_testing::DpiResources(kTextScale), true);
+  ASSERT_FALSE(display.name().empty());
+  const UseDisplay use(display.name());
+  XSession x;
+  Workspace workspace;
+  workspace.PutSettings(SavedDefaults());
+  ProgramRun run(workspace, {"CFG"});
+  CfgDriver window(x, run, 1, kTextScale);
+  ExpectFixedCentredDialog(x, window.client(), kCfgTitle, 1032, 792);
+  MakeTheEdits(window);
+  window.ClickOk();
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
+  ExpectQuiet(run);
+  EXPECT_EQ(workspace.Settings(), EditedDefaults());
+}
 
 // Clicks one pixel inside opposite corners of two neighbouring check boxes
 // reach those boxes and no neighbour: the frames' content offset is right

@@ -48,6 +48,9 @@ ChildProcess::ChildProcess(const std::string& program, const SpawnOptions& optio
   std::vector<char*> envp;
   for (char** variable = environ; *variable != nullptr; ++variable) {
     if (!options.keep_display && std::strncmp(*variable, "DISPLAY=", 8) == 0) continue;
+    // The text scale is the display's (Xft.dpi), not that of whoever runs the
+    // tests.
+    if (std::strncmp(*variable, "GDK_DPI_SCALE=", 14) == 0) continue;
     envp.push_back(*variable);
   }
   std::vector<std::string> extra = options.extra_environment;

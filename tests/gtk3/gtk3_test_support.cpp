@@ -1,6 +1,7 @@
 #include "gtk3_test_support.h"
 
 #include "gtk_testing.h"
+#include "text_scale.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,7 +72,7 @@ void CheckListItems(GtkWidget* combo, const windows::WidgetRow& row,
   gtk_combo_box_set_active(GTK_COMBO_BOX(combo), shown);
 }
 
-void CheckPlacedWidget(GtkWidget* window, const windows::WidgetRow& row,
+void CheckPlacedWidget(GtkWidget* window, const windows::WidgetRow& row, double text_scale,
                        std::vector<std::string>& faults) {
   GtkWidget* widget = gtk_testing::Registered(window, row.name);
   GtkWidget* area = gtk_testing::Registered(window, row.parent);
@@ -83,7 +84,7 @@ void CheckPlacedWidget(GtkWidget* window, const windows::WidgetRow& row,
   gtk_widget_translate_coordinates(widget, area, 0, 0, &x, &y);
   const int width = gtk_widget_get_allocated_width(widget);
   const int height = gtk_widget_get_allocated_height(widget);
-  const windows::Box& box = row.box;
+  const windows::Box box = windows::ScaleBox(row.box, text_scale);
   if (x != box.x || y != box.y || width != box.width || height != box.height) {
     faults.push_back(Describe(row.name, "at " + BoxText(x, y, width, height) + ", table says " +
                                             BoxText(box.x, box.y, box.width, box.height)));
@@ -98,13 +99,15 @@ void CheckPlacedWidget(GtkWidget* window, const windows::WidgetRow& row,
   if (row.role == windows::Role::kList) CheckListItems(widget, row, faults);
 }
 
-// A frame's fixed area sits where GTK 2 puts it: inside the frame's line and
-// below its title.
-constexpr int kFrameAreaX = 2, kFrameAreaY = 13;
-constexpr int kFrameAreaWidthLoss = 4, kFrameAreaHeightLoss = 15;
+// A frame's fixed area sits where GTK 2 puts it at the text scale 1: inside
+// the frame's line and below its title, 2 pixels from the left, right and
+// bottom and 13 from the top; at another text scale those grown by it.
+constexpr int kFrameAreaInset = 2, kFrameAreaTop = 13;
 
-void CheckFrameArea(GtkWidget* window, const windows::WidgetRow& row,
+void CheckFrameArea(GtkWidget* window, const windows::WidgetRow& row, double text_scale,
                     std::vector<std::string>& faults) {
+  const int inset = windows::ScaleLength(text_scale, kFrameAreaInset);
+  const int top = windows::ScaleLength(text_scale, kFrameAreaTop);
   GtkWidget* area = gtk_testing::Registered(window, row.name);
   GtkWidget* frame = gtk_testing::Registered(window, row.parent);
   if (area == nullptr || !GTK_IS_FRAME(frame)) return;
@@ -112,37 +115,26 @@ void CheckFrameArea(GtkWidget* window, const windows::WidgetRow& row,
   gtk_widget_translate_coordinates(area, frame, 0, 0, &x, &y);
   const int width = gtk_widget_get_allocated_width(area);
   const int height = gtk_widget_get_allocated_height(area);
-  const int want_width = gtk_widget_get_allocated_width(frame) - kFrameAreaWidthLoss;
-  const int want_height = gtk_widget_get_allocated_height(frame) - kFrameAreaHeightLoss;
-  if (x != kFrameAreaX || y != kFrameAreaY || width != want_width || height != want_height) {
-    faults.push_back(
-        Describe(row.name, "at " + BoxText(x, y, width, height) + " in its frame, not " +
-                               BoxText(kFrameAreaX, kFrameAreaY, want_width, want_height)));
+  const int want_width = gtk_widget_get_allocated_width(frame) - 2 * inset;
+  const int want_height = gtk_widget_get_allocated_height(frame) - top - inset;
+  if (x != inset || y != top || width != want_width || height != want_height) {
+    faults.push_back(Describe(row.name, "at " + BoxText(x, y, width, height) +
+                                            " in its frame, not " +
+                                            BoxText(inset, top, want_width, want_height)));
   }
 }
 
 }  // namespace
 
-void ExpectedWindowSize(const windows::WindowTable& table, int* width, int* height) {
-  const char* top_area = table.rows[1].name;
-  int right = 0, bottom = 0;
-  for (const windows::WidgetRow& row : table) {
-    if (!row.placed() || std::strcmp(row.parent, top_area) != 0) continue;
-    right = std::max(right, row.box.x + row.box.width);
-    bottom = std::max(bottom, row.box.y + row.box.height);
-  }
-  *width = right + 2 * table.border_width;
-  *height = bottom + 2 * table.border_width;
-}
-
-std::vector<std::string> LayoutFaults(GtkWidget* window, const windows::WindowTable& table) {
+std::vector<std::string> LayoutFaults(GtkWidget* window, const windows::WindowTable& table,
+                                      double text_scale) {
   std::vector<std::string> faults;
   for (const windows::WidgetRow& row : table) {
-    if (row.placed()) CheckPlacedWidget(window, row, faults);
-    if (row.role == windows::Role::kFixedArea) CheckFrameArea(window, row, faults);
+    if (row.placed()) CheckPlacedWidget(window, row, text_scale, faults);
+    if (row.role == windows::Role::kFixedArea) CheckFrameArea(window, row, text_scale, faults);
   }
   int width = 0, height = 0;
-  ExpectedWindowSize(table, &width, &height);
+  windows::ScaledWindowSize(table, text_scale, &width, &height);
   // Without the title bar and shadow a window draws itself on Wayland.
   int shown_width = 0, shown_height = 0;
   gtk_window_get_size(GTK_WINDOW(window), &shown_width, &shown_height);

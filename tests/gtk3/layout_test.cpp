@@ -1,7 +1,10 @@
-// The two GTK 3 windows laid out under each theme, screen scale and user style
-// sheet: every widget at its table position with its table size and every
-// text within its widget.  Each case runs in a fresh process, since the theme,
-// the scale and the user's configuration directory are read once at start-up.
+// The two GTK 3 windows laid out under each theme, screen scale, text scale
+// and user style sheet: every widget at its table position with its table
+// size, both grown by the text scale, and every text within its widget.  Each
+// case runs in a fresh process, since the theme, the scales and the user's
+// configuration directory are read once at start-up.  A text scale comes from
+// Xft.dpi on an X server of the case's own, as an X desktop sets it, or from
+// GDK_DPI_SCALE.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -9,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,12 +22,17 @@
 #include "cfg_window_table.h"
 #include "gtk3_test_support.h"
 #include "gtk_testing.h"
+#include "private_display.h"
+#include "text_scale.h"
+#include "toolkit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr char kProbeArgument[] = "--layout-probe";
+// Tells the probe the text scale that its windows must have.
+constexpr char kTextScaleVariable[] = "CFG_EXPECTED_TEXT_SCALE";
 
 // A user style sheet and settings that would make every widget taller and its
 // text larger than the table allows.
@@ -41,6 +50,11 @@ struct LayoutCase {
   const char* theme;  // GTK_THEME: name, with ":dark" for the dark variant
   int scale;          // GDK_SCALE
   bool hostile_user_css;
+  double text_scale = 1;  // what the windows must grow by
+  // Xft.dpi on a private X server; 0 for the test command's display, which
+  // has none
+  int xft_dpi = 0;
+  const char* dpi_scale = nullptr;  // GDK_DPI_SCALE
 };
 
 constexpr const char* kThemes[] = {
@@ -52,7 +66,24 @@ std::vector<LayoutCase> AllCases() {
     for (int scale : {1, 2}) {
       for (bool hostile : {false, true}) cases.push_back({theme, scale, hostile});
     }
+    for (double text_scale : {1.25, 1.5, 2.0}) {
+      for (bool hostile : {false, true}) {
+        const int dpi = static_cast<int>(96 * text_scale);
+        cases.push_back({theme, 1, hostile, text_scale, dpi});
+      }
+    }
   }
+  // GDK_DPI_SCALE multiplies the resolution.
+  cases.push_back({"Adwaita", 1, false, 1.5, 0, "1.5"});
+  cases.push_back({"Adwaita", 1, false, 2, 96, "2"});
+  // On top of GDK_SCALE, where the desktop's part is the usual size.
+  cases.push_back({"Adwaita", 2, false, 1.5, 0, "1.5"});
+  // An X desktop at a window scale of 2 reports twice the resolution for text
+  // of the usual size: that is text scale 1, not 2 on top of the scale.
+  cases.push_back({"Adwaita", 2, false, 1, 192});
+  cases.push_back({"Adwaita", 2, true, 1, 192});
+  cases.push_back({"Adwaita", 2, false, 1.5, 288});
+  cases.push_back({"Arc", 2, false, 1.25, 240});
   return cases;
 }
 
@@ -62,7 +93,12 @@ std::string CaseName(const LayoutCase& test) {
     if (c == ':') c = '_';
   }
   name += "_scale" + std::to_string(test.scale);
+  if (test.xft_dpi) name += "_xft_dpi" + std::to_string(test.xft_dpi);
+  if (test.dpi_scale) name += std::string("_dpi_scale") + test.dpi_scale;
   if (test.hostile_user_css) name += "_hostile_user_css";
+  for (char& c : name) {
+    if (c == '.') c = '_';
+  }
   return name;
 }
 
@@ -102,12 +138,25 @@ TEST_P(LayoutTest, EveryWidgetHasItsTableBoxAndItsTextFits) {
     WriteFile(config_home_ / "gtk-3.0/settings.ini", kHostileSettings);
   }
 
+  std::unique_ptr<gtk_testing::PrivateDisplay> display;
+  if (test.xft_dpi) {
+    display = std::make_unique<gtk_testing::PrivateDisplay>("Xft.dpi:\t" +
+                                                            std::to_string(test.xft_dpi) + "\n");
+    ASSERT_FALSE(display->name().empty());
+  }
+
   gchar** environment = g_get_environ();
+  if (display)
+    environment = g_environ_setenv(environment, "DISPLAY", display->name().c_str(), TRUE);
+  environment = g_environ_setenv(environment, kTextScaleVariable,
+                                 std::to_string(test.text_scale).c_str(), TRUE);
   environment = g_environ_setenv(environment, "GTK_THEME", test.theme, TRUE);
   environment =
       g_environ_setenv(environment, "GDK_SCALE", std::to_string(test.scale).c_str(), TRUE);
   environment = g_environ_setenv(environment, "XDG_CONFIG_HOME", config_home_.c_str(), TRUE);
   environment = g_environ_unsetenv(environment, "GDK_DPI_SCALE");
+  if (test.dpi_scale)
+    environment = g_environ_setenv(environment, "GDK_DPI_SCALE", test.dpi_scale, TRUE);
   const std::string self = fs::read_symlink("/proc/self/exe");
   const gchar* argv[] = {self.c_str(), kProbeArgument, nullptr};
   gchar* out = nullptr;
@@ -143,7 +192,13 @@ int CheckWindow(GtkWidget* window, const windows::WindowTable& table, GCallback 
     std::printf("%s: scale factor %d\n", table.window().name, gtk_widget_get_scale_factor(window));
     ++faults;
   }
-  for (const std::string& fault : gtk3_testing::LayoutFaults(window, table)) {
+  const double text_scale = std::atof(g_getenv(kTextScaleVariable));
+  if (toolkit::LayoutScale() != text_scale) {
+    std::printf("%s: text scale %g, not %g\n", table.window().name, toolkit::LayoutScale(),
+                text_scale);
+    ++faults;
+  }
+  for (const std::string& fault : gtk3_testing::LayoutFaults(window, table, text_scale)) {
     std::printf("%s\n", fault.c_str());
     ++faults;
   }

@@ -99,6 +99,10 @@ class Weston {
     environment = g_environ_setenv(environment, "WAYLAND_DISPLAY", socket_.c_str(), TRUE);
     environment = g_environ_setenv(environment, "XDG_RUNTIME_DIR", runtime_dir_.c_str(), TRUE);
     environment = g_environ_unsetenv(environment, "GDK_SCALE");
+    // On Wayland GTK takes the text scale from the desktop's settings: none of
+    // the user's, and none of GDK_DPI_SCALE.
+    environment = g_environ_setenv(environment, "GSETTINGS_BACKEND", "memory", TRUE);
+    environment = g_environ_unsetenv(environment, "GDK_DPI_SCALE");
     return environment;
   }
 

@@ -65,6 +65,8 @@ int RunTestsOnDisplay(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  // The windows under test have the text scale 1; the display has no Xft.dpi.
+  g_unsetenv("GDK_DPI_SCALE");
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "cannot open the display '%s'\n", g_getenv("DISPLAY"));
     return 1;

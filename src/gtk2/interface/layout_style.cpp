@@ -1,8 +1,11 @@
 // What the configuration window pins of the theme's and the user's styles so
 // that its fixed pixel layout holds under any theme.
 #include <algorithm>
+#include <cstdarg>
+#include <string>
 
 #include "cfg_window_table.h"
+#include "text_scale.h"
 #include "toolkit.h"
 #include "window_builder.h"
 
@@ -10,27 +13,59 @@ namespace {
 
 // The table's pixel sizes fit a 10-pixel Sans with no focus padding, GTK's
 // own indicator size and spacing, and GTK's own inner borders of buttons and
-// entries (themes widen these; a drop-down list's button is a button).  The
-// font in pixels keeps the screen's resolution out of the layout; as the
-// program's default font it wins over the rc files' default at little cost.
-// The style, parsed after the theme's and the user's rc files and bound at
-// the highest priority, wins over theirs.
-constexpr char kLayoutFont[] = "Sans 10px";
-constexpr char kLayoutStyle[] =
-    "style \"cfg-layout\" {\n"
-    "  GtkWidget::focus-padding = 0\n"
-    "  GtkCheckButton::indicator-size = 13\n"
-    "  GtkCheckButton::indicator-spacing = 2\n"
-    "  GtkButton::inner-border = {1, 1, 1, 1}\n"
-    "  GtkEntry::inner-border = {2, 2, 2, 2}\n"
-    "}\n"
-    "widget_class \"*\" style :highest \"cfg-layout\"\n";
+// entries (themes widen these; a drop-down list's button is a button), all
+// grown by the text scale.  The font in pixels keeps the screen's resolution
+// out of the layout but for that factor; as the program's default font it
+// wins over the rc files' default at little cost.  The style, parsed after
+// the theme's and the user's rc files and bound at the highest priority, wins
+// over theirs.
+struct LayoutStyle {
+  std::string font;
+  std::string style;
+  // A font in a style gives every widget a font of its own, which costs about
+  // a tenth of the start-up: only bound where some style sets a font.
+  std::string font_style;
+};
 
-// A font in a style gives every widget a font of its own, which costs about a
-// tenth of the start-up: only bound where some style sets a font.
-constexpr char kFontStyle[] =
-    "style \"cfg-layout-font\" { font_name = \"Sans 10px\" }\n"
-    "widget_class \"*\" style :highest \"cfg-layout-font\"\n";
+std::string Printed(const char* format, ...) G_GNUC_PRINTF(1, 2);
+std::string Printed(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  gchar* text = g_strdup_vprintf(format, args);
+  va_end(args);
+  std::string result = text;
+  g_free(text);
+  return result;
+}
+
+const LayoutStyle& Style() {
+  static const LayoutStyle style = [] {
+    const double scale = toolkit::LayoutScale();
+    auto scaled = [scale](int length) { return windows::ScaleLength(scale, length); };
+    // The locale's decimal comma would make another font of "Sans 12,5px".
+    gchar size[G_ASCII_DTOSTR_BUF_SIZE];
+    g_ascii_formatd(size, sizeof size, "%g", 10 * scale);
+    LayoutStyle made;
+    made.font = Printed("Sans %spx", size);
+    made.style = Printed(
+        "style \"cfg-layout\" {\n"
+        "  GtkWidget::focus-padding = 0\n"
+        "  GtkCheckButton::indicator-size = %d\n"
+        "  GtkCheckButton::indicator-spacing = %d\n"
+        "  GtkButton::inner-border = {%d, %d, %d, %d}\n"
+        "  GtkEntry::inner-border = {%d, %d, %d, %d}\n"
+        "}\n"
+        "widget_class \"*\" style :highest \"cfg-layout\"\n",
+        scaled(13), scaled(2), scaled(1), scaled(1), scaled(1), scaled(1), scaled(2), scaled(2),
+        scaled(2), scaled(2));
+    made.font_style = Printed(
+        "style \"cfg-layout-font\" { font_name = \"%s\" }\n"
+        "widget_class \"*\" style :highest \"cfg-layout-font\"\n",
+        made.font.c_str());
+    return made;
+  }();
+  return style;
+}
 
 // GTK's own drawing of the indicators, for themes whose indicator images are
 // taller than a check row and would be cut.
@@ -55,7 +90,7 @@ void FindOtherFont(GtkWidget* widget, gpointer data) {
 }
 
 bool SomeStyleSetsAFont(GtkWidget* window) {
-  PangoFontDescription* layout_font = pango_font_description_from_string(kLayoutFont);
+  PangoFontDescription* layout_font = pango_font_description_from_string(Style().font.c_str());
   FontSearch search{layout_font};
   FindOtherFont(window, &search);
   pango_font_description_free(layout_font);
@@ -109,12 +144,13 @@ bool IndicatorsTallerThanRows(GtkWidget* window, const windows::WindowTable& tab
     if (!lowest || row.box.height < lowest->box.height) lowest = &row;
   }
   if (!lowest) return false;
+  const int row_height = windows::ScaleBox(lowest->box, toolkit::LayoutScale()).height;
   GtkWidget* check = RegisteredWidget(window, lowest->name);
   gtk_widget_ensure_style(check);
   if (G_OBJECT_TYPE(check->style) == GTK_TYPE_STYLE) return false;
   gint size = 0;
   gtk_widget_style_get(check, "indicator-size", &size, nullptr);
-  return PaintedIndicatorHeight(check, size) > lowest->box.height;
+  return PaintedIndicatorHeight(check, size) > row_height;
 }
 
 // Only the configuration window is pinned; the About window keeps the
@@ -125,11 +161,21 @@ bool Pinned(const windows::WindowTable& table) { return &table == &windows::kCfg
 
 namespace toolkit {
 
+double LayoutScale() {
+  static const double scale = [] {
+    // The settings object gives the screen the resolution of its
+    // gtk-xft-dpi: the X resource Xft.dpi, or else the screen's size.
+    gtk_settings_get_default();
+    return windows::TextScale({gdk_screen_get_resolution(gdk_screen_get_default())});
+  }();
+  return scale;
+}
+
 // Sets the layout's font and style.
 void BeginWindow(const windows::WindowTable& table) {
   if (!Pinned(table)) return;
-  g_object_set(gtk_settings_get_default(), "gtk-font-name", kLayoutFont, nullptr);
-  gtk_rc_parse_string(kLayoutStyle);
+  g_object_set(gtk_settings_get_default(), "gtk-font-name", Style().font.c_str(), nullptr);
+  gtk_rc_parse_string(Style().style.c_str());
 }
 
 // Where a theme or user style still sets a font of its own, or paints check
@@ -139,7 +185,7 @@ void FinishWindow(GtkWidget* window, const windows::WindowTable& table) {
   if (!Pinned(table)) return;
   bool restyle = false;
   if (SomeStyleSetsAFont(window)) {
-    gtk_rc_parse_string(kFontStyle);
+    gtk_rc_parse_string(Style().font_style.c_str());
     restyle = true;
   }
   if (IndicatorsTallerThanRows(window, table)) {

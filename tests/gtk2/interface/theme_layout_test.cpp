@@ -1,9 +1,11 @@
 // The configuration window under the GTK 2 themes that users pick and under
-// user rc files that enlarge the font: every text and every check indicator
-// lies inside its widget, every widget inside its parent, and nothing is
-// printed on stderr.  GTK 2 reads its rc files once per process, so each case
-// builds the window in a child process of this test, started with the case's
-// environment.
+// user rc files that enlarge the font, at the text scales 1, 1.25, 1.5 and 2:
+// every widget at its table box grown by the text scale, every text and every
+// check indicator inside its widget, every widget inside its parent, and
+// nothing printed on stderr.  GTK 2 reads its rc files and the resolution once
+// per process, so each case builds the window in a child process of this
+// test, started with the case's environment, on an X server of the case's own
+// whose Xft.dpi gives the text scale, as an X desktop sets it.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -18,14 +20,18 @@
 #include "cfg_window.h"
 #include "cfg_window_table.h"
 #include "gtk_testing.h"
-#include "window_builder.h"
+#include "private_display.h"
+#include "text_scale.h"
+#include "toolkit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Set in a child: the name of the case whose window it checks.
+// Set in a child: the name of the case whose window it checks, and the text
+// scale that the window must have.
 constexpr char kCaseVariable[] = "CFG_THEME_LAYOUT_CASE";
+constexpr char kTextScaleVariable[] = "CFG_EXPECTED_TEXT_SCALE";
 constexpr char kThemeDir[] = "/usr/share/themes";
 
 struct ThemeCase {
@@ -34,7 +40,7 @@ struct ThemeCase {
   const char* user_rc;  // the user's ~/.gtkrc-2.0; null for none
 };
 
-const ThemeCase kCases[] = {
+const ThemeCase kThemes[] = {
     {"Default", nullptr, nullptr},
     {"Raleigh", "Raleigh", nullptr},
     {"Adwaita", "Adwaita", nullptr},
@@ -51,7 +57,31 @@ const ThemeCase kCases[] = {
      "style \"big\" { font_name = \"Sans 16\" }\nwidget_class \"*\" style :highest \"big\"\n"},
 };
 
-void PrintTo(const ThemeCase& row, std::ostream* out) { *out << row.name; }
+struct LayoutCase {
+  ThemeCase theme;
+  double text_scale;
+};
+
+std::vector<LayoutCase> AllCases() {
+  std::vector<LayoutCase> cases;
+  for (const ThemeCase& theme : kThemes) {
+    for (double text_scale : {1.0, 1.25, 1.5, 2.0}) cases.push_back({theme, text_scale});
+  }
+  return cases;
+}
+
+std::string CaseName(const LayoutCase& test) {
+  std::string name = test.theme.name;
+  if (test.text_scale != 1) {
+    name += "_text_scale" + std::to_string(test.text_scale).substr(0, 4);
+    for (char& c : name) {
+      if (c == '.') c = '_';
+    }
+  }
+  return name;
+}
+
+void PrintTo(const LayoutCase& test, std::ostream* out) { *out << CaseName(test); }
 
 // ---------------------------------------------------------------------------
 // The child: builds and shows the window, prints one line per fault found.
@@ -204,6 +234,29 @@ void CheckWidget(GtkWidget* widget, gpointer /*data*/) {
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), CheckWidget, nullptr);
 }
 
+// Every placed widget at its table box grown by the text scale, inside its
+// fixed area (which has a window of its own), and the window of the size of
+// its boxes and border.
+void CheckBoxes(GtkWidget* window, double text_scale) {
+  for (const windows::WidgetRow& row : windows::kCfgWindow) {
+    if (!row.placed()) continue;
+    GtkWidget* widget = gtk_testing::Registered(window, row.name);
+    const windows::Box box = windows::ScaleBox(row.box, text_scale);
+    const GtkAllocation& got = widget->allocation;
+    if (got.x != box.x || got.y != box.y || got.width != box.width || got.height != box.height) {
+      Fault(widget, "at " + Describe({got.x, got.y, got.width, got.height}) + ", not " +
+                        Describe({box.x, box.y, box.width, box.height}));
+    }
+  }
+  int width = 0, height = 0;
+  windows::ScaledWindowSize(windows::kCfgWindow, text_scale, &width, &height);
+  if (window->allocation.width != width || window->allocation.height != height) {
+    Fault(window, "is " + std::to_string(window->allocation.width) + "x" +
+                      std::to_string(window->allocation.height) + ", not " + std::to_string(width) +
+                      "x" + std::to_string(height));
+  }
+}
+
 // Every item of every list, shown in its text field.
 void CheckListTexts(GtkWidget* window) {
   for (const windows::WidgetRow& row : windows::kCfgWindow) {
@@ -220,6 +273,12 @@ int RunChild(int argc, char** argv) {
     std::printf("the window was never mapped\n");
     ++faults;
   }
+  const double text_scale = std::atof(std::getenv(kTextScaleVariable));
+  if (toolkit::LayoutScale() != text_scale) {
+    std::printf("text scale %g, not %g\n", toolkit::LayoutScale(), text_scale);
+    ++faults;
+  }
+  CheckBoxes(window, text_scale);
   CheckWidget(window, nullptr);
   CheckListTexts(window);
   return faults == 0 ? 0 : 1;
@@ -230,7 +289,7 @@ int RunChild(int argc, char** argv) {
 
 std::string self_path;
 
-class ThemeLayoutTest : public ::testing::TestWithParam<ThemeCase> {
+class ThemeLayoutTest : public ::testing::TestWithParam<LayoutCase> {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/theme-layout-XXXXXX";
@@ -243,9 +302,16 @@ class ThemeLayoutTest : public ::testing::TestWithParam<ThemeCase> {
 };
 
 TEST_P(ThemeLayoutTest, EveryTextAndIndicatorFitsItsWidget) {
-  const ThemeCase& row = GetParam();
+  const ThemeCase& row = GetParam().theme;
+  const double text_scale = GetParam().text_scale;
+  // Each case on an X server of its own: its Xft.dpi reaches no other test,
+  // and no other test's clicks reach its window.
+  const gtk_testing::PrivateDisplay display(gtk_testing::DpiResources(text_scale));
+  ASSERT_FALSE(display.name().empty());
   gchar** env = g_get_environ();
+  env = g_environ_setenv(env, "DISPLAY", display.name().c_str(), TRUE);
   env = g_environ_setenv(env, kCaseVariable, row.name, TRUE);
+  env = g_environ_setenv(env, kTextScaleVariable, std::to_string(text_scale).c_str(), TRUE);
   env = g_environ_setenv(env, "HOME", home_.c_str(), TRUE);
   env = g_environ_unsetenv(env, "GTK2_RC_FILES");
   if (row.theme) {
@@ -271,8 +337,8 @@ TEST_P(ThemeLayoutTest, EveryTextAndIndicatorFitsItsWidget) {
   g_free(err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, ThemeLayoutTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Themes, ThemeLayoutTest, ::testing::ValuesIn(AllCases()),
+                         [](const auto& info) { return CaseName(info.param); });
 
 }  // namespace
 
