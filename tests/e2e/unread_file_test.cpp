@@ -47,9 +47,7 @@ class ScopedVariable {
 };
 
 // A file with values other than the defaults, as the program writes it.
-std::string OwnValues() {
-  return testkit::WithEntryValue(SavedDefaults(), "ResX", "800");
-}
+std::string OwnValues() { return testkit::WithEntryValue(SavedDefaults(), "ResX", "800"); }
 
 TEST(FileUnderALease, WindowWaitsAndShowsItsValues) {
   XSession x;
