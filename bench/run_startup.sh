@@ -2,7 +2,9 @@
 # Start-up time and peak memory of `cfgVoxtrelKandri CFG` of each front end
 # with a typical settings file, next to a bare window of its toolkit of the
 # same size and that window with one label, in turns, under a private X server
-# with openbox.
+# with openbox: time to the window's MapNotify and to its first completed
+# frame (reported by the toolkit module bench/first_frame_module.c), peak
+# memory once that frame is drawn.
 #   bash bench/run_startup.sh [runs of each, default 21]
 # Where the instructions go: bash bench/profile_startup.sh
 set -euo pipefail
@@ -13,8 +15,8 @@ build=${CFG_BENCH_BUILD_DIR:-build-bench}
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target cfgVoxtrelKandri floor_window cfgVoxtrelKandri_gtk3 \
-  floor_window_gtk3 startup_bench >/dev/null
+cmake --build "$build" --target cfgVoxtrelKandri floor_window first_frame_gtk2 \
+  cfgVoxtrelKandri_gtk3 floor_window_gtk3 first_frame_gtk3 startup_bench >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,8 +37,10 @@ bench="$build/bench"
 # The one label tells what the font set-up costs that any window showing text
 # pays, whatever its widgets.
 echo "== GTK 2: #1 the bare window, #2 with one label, #3 the program (goal to #1: 1.10 time, 1.05 memory)"
-"$bench/startup_bench" "$runs" "$work" "$PWD/$bench/floor_window" \
+"$bench/startup_bench" "$runs" "$work" "$PWD/$bench/libfirst_frame_gtk2.so" \
+  "$PWD/$bench/floor_window" \
   -- "$PWD/$bench/floor_window" label -- "$PWD/$build/cfgVoxtrelKandri" CFG | tail -3
 echo "== GTK 3: #1 the bare window, #2 with one label, #3 the program (goal to #2: 1.25 time, 1.2 memory)"
-"$bench/startup_bench" "$runs" "$work" "$PWD/$bench/floor_window_gtk3" \
+"$bench/startup_bench" "$runs" "$work" "$PWD/$bench/libfirst_frame_gtk3.so" \
+  "$PWD/$bench/floor_window_gtk3" \
   -- "$PWD/$bench/floor_window_gtk3" label -- "$PWD/$build/gtk3/cfgVoxtrelKandri" CFG | tail -3

@@ -32,12 +32,12 @@ void RegisterWidget(GtkWidget* window, const char* name, GtkWidget* widget) {
 
 // With its own window, a fixed container takes its children's positions
 // relative to itself.
-void AddFixedArea(GtkWidget* window, const char* name, GtkWidget* parent) {
+GtkWidget* NewFixedArea(GtkWidget* window, const char* name) {
   GtkWidget* fixed = gtk_fixed_new();
   gtk_widget_set_has_window(fixed, TRUE);
   RegisterWidget(window, name, fixed);
   gtk_widget_show(fixed);
-  gtk_container_add(GTK_CONTAINER(parent), fixed);
+  return fixed;
 }
 
 // The text field shows the chosen item and takes no typing or pasting: only
@@ -100,13 +100,23 @@ GtkWidget* BuildWindow(const windows::WindowTable& table) {
   GtkWidget* window = CreateDialogWindow(
       top.name, top.text, windows::ScaleLength(toolkit::LayoutScale(), table.border_width));
   GSList* radio_group = nullptr;
+  // The window's own area enters it last, holding every widget: each widget
+  // added inside a window makes its styles and sizes be looked up again.
+  GtkWidget* top_area = nullptr;
   for (const windows::WidgetRow& row : table) {
     if (row.role == windows::Role::kFixedArea) {
-      AddFixedArea(window, row.name, RegisteredWidget(window, row.parent));
+      GtkWidget* area = NewFixedArea(window, row.name);
+      GtkWidget* parent = RegisteredWidget(window, row.parent);
+      if (parent == window) {
+        top_area = area;
+      } else {
+        gtk_container_add(GTK_CONTAINER(parent), area);
+      }
     } else if (row.placed()) {
       PlaceWidget(window, row, &radio_group);
     }
   }
+  if (top_area != nullptr) gtk_container_add(GTK_CONTAINER(window), top_area);
   toolkit::FinishWindow(window, table);
   return window;
 }
