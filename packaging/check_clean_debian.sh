@@ -1,24 +1,20 @@
 #!/usr/bin/env bash
-# Installs the packages one after the other on a clean Debian 12 (a minimal
-# debootstrap system in a chroot) with apt, each replacing the one before, and
-# runs the installed program after each on a private X server: the
+# Builds the packages the way a distribution does and installs them on a clean
+# Debian 12.  Without arguments: a copy of a minimal debootstrap system gets
+# exactly the source package's Build-Depends (apt-get build-dep) and builds
+# the source and both binary packages there with `dpkg-buildpackage -us -uc`,
+# tests included; then, on the untouched minimal system, the packages are
+# installed one after the other with apt, each replacing the one before, and
+# the installed program runs after each on a private X server: the
 # configuration window must appear, and OK must write the settings file and
 # end the program with status 0 and no output.  The word "clean" among the
 # packages purges them with everything apt installed for them, back to the
-# minimal system.  Without arguments it builds both packages and installs
-# each on the minimal system, then each over the other, so that both
-# packages' Conflicts and Replaces are used.  Needs root and Debian's package
-# archive.
+# minimal system.  Given packages, it only installs and runs those.  Needs
+# root and Debian's package archive.
 #   bash packaging/check_clean_debian.sh [package.deb | clean]...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=("$@")
-if [[ ${#packages[@]} -eq 0 ]]; then
-  mapfile -t built < <(bash packaging/build_deb.sh --quiet)
-  gtk2=$(printf '%s\n' "${built[@]}" | grep '/cfgvoxtrelkandri_')
-  gtk3=$(printf '%s\n' "${built[@]}" | grep '/cfgvoxtrelkandri-gtk3_')
-  packages=(clean "$gtk2" clean "$gtk3" "$gtk2" "$gtk3" clean)
-fi
 root=${CFG_CHROOT:-/tmp/cfg-debian12}
 mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
 mirror=${mirror:-http://deb.debian.org/debian}
@@ -27,6 +23,39 @@ if [[ ! -x "$root/usr/bin/apt-get" ]]; then
   command -v debootstrap >/dev/null ||
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends debootstrap >/dev/null
   debootstrap --variant=minbase bookworm "$root" "$mirror" >/dev/null
+fi
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+# The build, in a copy of the minimal system that is thrown away after.
+if [[ ${#packages[@]} -eq 0 ]]; then
+  build_root=$root-build
+  version=$(dpkg-parsechangelog -S Version)
+  rm -rf --one-file-system "$build_root" && cp -a "$root" "$build_root"
+  bash packaging/export_tree.sh "$build_root/build/cfgvoxtrelkandri-$version"
+  echo "== apt-get build-dep, dpkg-buildpackage -us -uc in a copy of the minimal system"
+  unshare -m bash -s "$build_root" "$version" <<'BUILD'
+set -euo pipefail
+root=$1
+mount -t proc proc "$root/proc"
+mount --rbind /dev "$root/dev"
+in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
+log=$root/build/build.log
+in_root env DEBIAN_FRONTEND=noninteractive apt-get -q update >"$log" 2>&1 || { cat "$log"; exit 1; }
+in_root env DEBIAN_FRONTEND=noninteractive apt-get -y -q --no-install-recommends \
+  build-dep "/build/cfgvoxtrelkandri-$2" >>"$log" 2>&1 || { cat "$log"; exit 1; }
+echo "  installed: $(sed -n 's/^Setting up \([^ :]*\).*/\1/p' "$log" | wc -l) packages"
+in_root sh -c "cd /build/cfgvoxtrelkandri-$2 && DEB_BUILD_OPTIONS=parallel=6 dpkg-buildpackage -us -uc" \
+  >>"$log" 2>&1 || { tail -n 80 "$log"; exit 1; }
+grep -E '^(dpkg-deb: building|[0-9]+% tests passed)' "$log" | sed 's/^/  /'
+BUILD
+  gtk2=$(ls "$build_root"/build/cfgvoxtrelkandri_*.deb)
+  gtk3=$(ls "$build_root"/build/cfgvoxtrelkandri-gtk3_*.deb)
+  mkdir -p build-deb/clean-debian && cp "$gtk2" "$gtk3" "$build_root"/build/*.changes build-deb/clean-debian/
+  rm -rf --one-file-system "$build_root"
+  packages=(clean "$PWD/build-deb/clean-debian/$(basename "$gtk2")" clean
+            "$PWD/build-deb/clean-debian/$(basename "$gtk3")"
+            "$PWD/build-deb/clean-debian/$(basename "$gtk2")"
+            "$PWD/build-deb/clean-debian/$(basename "$gtk3")" clean)
 fi
 rm -rf "$root/tmp/packages" && mkdir -p "$root/tmp/packages"
 names=()

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
   libgtk2.0-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-utils libx11-dev libxtst-dev
-  dpkg-dev file clang-format git lintian debootstrap
+  dpkg-dev debhelper file clang-format git lintian debootstrap
   weston
   # A save copies the file's access control list and extended attributes; the
   # tests set them, and read the system's messages under a German locale.

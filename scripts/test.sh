@@ -29,5 +29,6 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 # the clang build build-fuzz; `bash scripts/fuzz.sh 3600` is the long run.
 bash scripts/fuzz.sh 10
 
-# Both Debian packages, checked with lintian (about ten seconds).
-bash packaging/lintian_check.sh build-deb
+# The source package and both binary packages, built twice in different
+# directories to the same bytes and checked with lintian (about 25 seconds).
+CFG_JOBS=$jobs bash packaging/lintian_check.sh build-deb

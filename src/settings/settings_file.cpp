@@ -233,8 +233,9 @@ Outcome WriteNewFile(int fd, mode_t mode, const OldFile* old, const std::string&
   // user's file to root, after which the user could no longer save it.  The
   // owner changes before the mode, since a change of owner clears set-id bits.
   if (old != nullptr && (old->status.st_uid != ::geteuid() || old->status.st_gid != ::getegid())) {
-    if (::fchown(fd, old->status.st_uid, old->status.st_gid) != 0) {
-      (void)::fchown(fd, static_cast<uid_t>(-1), old->status.st_gid);
+    if (::fchown(fd, old->status.st_uid, old->status.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), old->status.st_gid) != 0) {
+      // Neither could be kept: the file is the saver's, as a new file is.
     }
   }
   if (::fchmod(fd, mode) != 0) return {errno, Step::kWrite};
