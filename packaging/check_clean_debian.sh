@@ -48,14 +48,14 @@ in_root sh -c "cd /build/cfgvoxtrelkandri-$2 && DEB_BUILD_OPTIONS=parallel=6 dpk
   >>"$log" 2>&1 || { tail -n 80 "$log"; exit 1; }
 grep -E '^(dpkg-deb: building|[0-9]+% tests passed)' "$log" | sed 's/^/  /'
 BUILD
-  gtk2=$(ls "$build_root"/build/cfgvoxtrelkandri_*.deb)
-  gtk3=$(ls "$build_root"/build/cfgvoxtrelkandri-gtk3_*.deb)
-  mkdir -p build-deb/clean-debian && cp "$gtk2" "$gtk3" "$build_root"/build/*.changes build-deb/clean-debian/
+  # What the build made stays in build-clean-debian, to compare and check.
+  out=$PWD/build-clean-debian
+  rm -rf "$out" && mkdir "$out"
+  cp "$build_root"/build/*.{deb,dsc,tar.xz,buildinfo,changes} "$build_root/build/build.log" "$out/"
   rm -rf --one-file-system "$build_root"
-  packages=(clean "$PWD/build-deb/clean-debian/$(basename "$gtk2")" clean
-            "$PWD/build-deb/clean-debian/$(basename "$gtk3")"
-            "$PWD/build-deb/clean-debian/$(basename "$gtk2")"
-            "$PWD/build-deb/clean-debian/$(basename "$gtk3")" clean)
+  gtk2=$(ls "$out"/cfgvoxtrelkandri_*.deb)
+  gtk3=$(ls "$out"/cfgvoxtrelkandri-gtk3_*.deb)
+  packages=(clean "$gtk2" clean "$gtk3" "$gtk2" "$gtk3" clean)
 fi
 rm -rf "$root/tmp/packages" && mkdir -p "$root/tmp/packages"
 names=()
