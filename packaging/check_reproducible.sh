@@ -14,8 +14,10 @@ rm -rf "$output"
 
 bash packaging/build_packages.sh "$first" >/dev/null &
 build=$!
-bash packaging/build_packages.sh "$second" >/dev/null
+second_status=0
+bash packaging/build_packages.sh "$second" >/dev/null || second_status=$?
 wait "$build"
+[[ $second_status -eq 0 ]]
 
 status=0
 for package in "$first"/*.deb "$first"/*.dsc "$first"/*.tar.xz; do
