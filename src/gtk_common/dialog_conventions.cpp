@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "entry_text.h"
-#include "settings_widgets.h"
 #include "window_builder.h"
 
 namespace {
@@ -89,7 +88,9 @@ void NameFieldsByTheirLabels(GtkWidget* window, const WindowTable& table) {
     GtkWidget* field = RegisteredWidget(window, row.label_for);
     gtk_label_set_mnemonic_widget(GTK_LABEL(label), field);
     atk_object_set_name(gtk_widget_get_accessible(field), row.text);
-    if (GtkWidget* list_entry = ListEntryOf(field)) {
+    const WidgetRow* field_row = table.Find(row.label_for);
+    if (field_row != nullptr && field_row->entry_name != nullptr) {
+      GtkWidget* list_entry = RegisteredWidget(window, field_row->entry_name);
       gtk_widget_add_mnemonic_label(list_entry, label);
       atk_object_set_name(gtk_widget_get_accessible(list_entry), row.text);
     }
