@@ -13,8 +13,8 @@ namespace settings {
 const SettingRow* SettingOfWidget(const char* widget);
 
 // The decimal text of the number a save takes from `text` in the entry of
-// `row`: the save's parse and bounds ("12abc" gives "12", "" the lower bound
-// or 0).  Saving the result gives that same number again.
+// `row`: the save's parse and bounds ("12abc" gives "12"; "" counts as 0, so
+// Width gives "10").  Saving the result gives that same number again.
 std::string SavedEntryText(const SettingRow& row, const std::string& text);
 
 }  // namespace settings
