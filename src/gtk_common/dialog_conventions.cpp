@@ -81,18 +81,18 @@ void ShowSavedNumbers(GtkWidget* window, const WindowTable& table) {
 // labelled-by relations; neither toolkit names a field by its label, so the
 // field gets the label's text as its name.  A list takes the focus in its
 // text field, which gets the same relation and name.
-void NameFieldsByTheirLabels(GtkWidget* window, const WindowTable& table) {
+void NameFieldsByTheirLabels(GtkWidget* window, const WindowTable& table, bool accessible) {
   for (const WidgetRow& row : table) {
     if (row.label_for == nullptr) continue;
     GtkWidget* label = RegisteredWidget(window, row.name);
     GtkWidget* field = RegisteredWidget(window, row.label_for);
     gtk_label_set_mnemonic_widget(GTK_LABEL(label), field);
-    atk_object_set_name(gtk_widget_get_accessible(field), row.text);
+    if (accessible) atk_object_set_name(gtk_widget_get_accessible(field), row.text);
     const WidgetRow* field_row = table.Find(row.label_for);
     if (field_row != nullptr && field_row->entry_name != nullptr) {
       GtkWidget* list_entry = RegisteredWidget(window, field_row->entry_name);
       gtk_widget_add_mnemonic_label(list_entry, label);
-      atk_object_set_name(gtk_widget_get_accessible(list_entry), row.text);
+      if (accessible) atk_object_set_name(gtk_widget_get_accessible(list_entry), row.text);
     }
   }
 }
@@ -104,6 +104,11 @@ void AddDialogConventions(GtkWidget* window, const WindowTable& table) {
                    const_cast<WindowTable*>(&table));
   SetReadingOrder(window, table);
   ShowSavedNumbers(window, table);
-  NameFieldsByTheirLabels(window, table);
-  atk_object_set_role(gtk_widget_get_accessible(window), ATK_ROLE_DIALOG);
+  // GTK 2 has accessible objects only with an accessibility module, which it
+  // loads when the desktop asks for one (GTK_MODULES); without it, the
+  // objects are stand-ins that nothing reads, and making them would cost
+  // the start-up for nothing.  GTK 3 has its own.
+  const bool accessible = atk_get_toolkit_name() != nullptr;
+  NameFieldsByTheirLabels(window, table, accessible);
+  if (accessible) atk_object_set_role(gtk_widget_get_accessible(window), ATK_ROLE_DIALOG);
 }
