@@ -32,6 +32,7 @@ gboolean OnDialogKeyPress(GtkWidget* window, GdkEventKey* event, gpointer data) 
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
     case GDK_KEY_ISO_Enter: {
+      // A focused push button takes Return as a press of its own.
       GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
       if (focus != nullptr && GTK_IS_BUTTON(focus) && !GTK_IS_TOGGLE_BUTTON(focus)) return FALSE;
       PressButton(window, table.accept_button);
@@ -59,6 +60,7 @@ void SetReadingOrder(GtkWidget* window, const WindowTable& table) {
   }
 }
 
+// The user sees, before OK, the number that OK will write.
 gboolean OnNumberFieldFocusOut(GtkWidget* entry, GdkEventFocus* /*event*/, gpointer setting) {
   const std::string text = gtk_entry_get_text(GTK_ENTRY(entry));
   const std::string shown =
