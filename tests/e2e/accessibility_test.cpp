@@ -104,7 +104,7 @@ TEST(Accessibility, CfgWindowIsADialogWhoseControlsAreNamedByTheirLabels) {
   XSession x;
   const CfgLayout& layout = CfgLayout::Get(x);
   Workspace workspace;
-  workspace.PutSettings(ReadFixture("defaults.cfg"));
+  workspace.PutSettings(SavedDefaults());
   ProgramRun run(workspace, {"CFG"}, AccessibleRun());
   CfgDriver window(x, run);
   const AccessibleTree tree = TreeOf(run, kCfgTitle);
@@ -171,7 +171,7 @@ TEST(Accessibility, TabFollowsReadingOrder) {
   XSession x;
   const CfgLayout& layout = CfgLayout::Get(x);
   Workspace workspace;
-  workspace.PutSettings(ReadFixture("defaults.cfg"));
+  workspace.PutSettings(SavedDefaults());
   ProgramRun run(workspace, {"CFG"}, AccessibleRun());
   CfgDriver window(x, run);
 
@@ -207,7 +207,7 @@ TEST(Accessibility, NumberFieldsShowTheNumberTheyWillSave) {
   XSession x;
   const CfgLayout& layout = CfgLayout::Get(x);
   Workspace workspace;
-  std::string expected = ReadFixture("defaults.cfg");
+  std::string expected = SavedDefaults();
   workspace.PutSettings(expected);
   ProgramRun run(workspace, {"CFG"}, AccessibleRun());
   CfgDriver window(x, run);
@@ -216,9 +216,7 @@ TEST(Accessibility, NumberFieldsShowTheNumberTheyWillSave) {
     if (*edit.typed == '\0') window.Press({XK_BackSpace});
     // Tab leaves the field.
     window.Press({XK_Tab});
-    const std::string key = std::string("\n") + edit.entry + " = ";
-    const std::string::size_type at = expected.find(key) + key.size();
-    expected.replace(at, expected.find('\n', at) - at, edit.shown);
+    expected = testkit::WithEntryValue(expected, edit.entry, edit.shown);
   }
   const AccessibleTree tree = TreeOf(run, kCfgTitle);
   for (const Edit& edit : edits) {

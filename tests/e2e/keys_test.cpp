@@ -15,18 +15,10 @@
 namespace e2e {
 namespace {
 
-// defaults.cfg with some entries changed, each written "Name = old" -> new.
+// The defaults as a save writes them, with some entries changed.
 std::string DefaultsWith(const std::vector<std::pair<std::string, std::string>>& changes) {
-  std::string text = ReadFixture("defaults.cfg");
-  for (const auto& [entry, value] : changes) {
-    const std::string::size_type at = text.find("\n" + entry + " = ");
-    if (at == std::string::npos) {
-      ADD_FAILURE() << "defaults.cfg has no " << entry;
-      continue;
-    }
-    const std::string::size_type start = at + 1 + entry.size() + 3;
-    text.replace(start, text.find('\n', start) - start, value);
-  }
+  std::string text = SavedDefaults();
+  for (const auto& [entry, value] : changes) text = testkit::WithEntryValue(text, entry, value);
   return text;
 }
 
@@ -45,7 +37,7 @@ TEST_P(ReturnKey, SavesAsOkDoes) {
   const ReturnCase& c = GetParam();
   XSession x;
   Workspace workspace;
-  workspace.PutSettings(ReadFixture("defaults.cfg"));
+  workspace.PutSettings(SavedDefaults());
   ProgramRun run(workspace, {"CFG"});
   CfgDriver window(x, run);
   c.focus_and_edit(window);
