@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "accessibility.h"
@@ -152,6 +154,18 @@ std::string FocusedWidget(CfgDriver& window, ProgramRun& run, const CfgLayout& l
   return WidgetAt(layout, window.Origin(), *focused);
 }
 
+// The widget that has the focus once it has left `before`: GTK 2's bridge
+// tells of a focus change from an idle handler, after the key itself.
+std::string NextFocusedWidget(CfgDriver& window, ProgramRun& run, const CfgLayout& layout,
+                              const std::string& before) {
+  std::string now = FocusedWidget(window, run, layout);
+  for (int attempt = 0; attempt < 40 && (now == before || now == "(nothing)"); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    now = FocusedWidget(window, run, layout);
+  }
+  return now;
+}
+
 // Within each frame top to bottom and left to right, the game fixes down
 // one column and then the other; of the two radio buttons only the one that
 // is on, as GTK does for a radio group.
@@ -178,13 +192,15 @@ TEST(Accessibility, TabFollowsReadingOrder) {
   std::vector<std::string> visited{FocusedWidget(window, run, layout)};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     window.Press({XK_Tab});
-    visited.push_back(FocusedWidget(window, run, layout));
+    visited.push_back(NextFocusedWidget(window, run, layout, visited.back()));
   }
   std::vector<std::string> round = expected;
   round.push_back(expected.front());  // and round again
-  EXPECT_EQ(visited, round);
+  for (std::size_t i = 0; i < round.size(); ++i) {
+    EXPECT_EQ(visited[i], round[i]) << "after " << i << " presses of Tab";
+  }
   window.Press({XK_Shift_L, XK_Tab});
-  EXPECT_EQ(FocusedWidget(window, run, layout), expected.back());
+  EXPECT_EQ(NextFocusedWidget(window, run, layout, visited.back()), expected.back());
 
   PressKeysIn(x, run, window.client(), {XK_Escape});
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
