@@ -269,7 +269,7 @@ TEST(Accessibility, MessageOfARefusedSaveHasAFullSizeButton) {
   }
   ASSERT_TRUE(button) << "no OK button in a message\n" << tree.Dump();
   // A plain message dialog's button is about 34 pixels high under GTK 3's
-  // Adwaita, and 27 under GTK 2.
+  // Adwaita, and 30 under GTK 2.
   EXPECT_GE(tree[*button].extents.height, kGtk3 ? 30 : 24) << tree.Dump();
 
   PressKeysIn(x, run, dialog, {XK_Escape});
