@@ -1,10 +1,12 @@
 // The value reader and the key-matching rule against a plain model of them:
 // strtol in base 10 saturated to 32 bits, and a substring search followed by
-// the next "=".
+// the next "=".  And the text a number field shows when the user leaves it:
+// saved again, it gives the number the save took from the typed text.
 #include <cerrno>
 #include <climits>
 #include <clocale>
 
+#include "entry_text.h"
 #include "fuzz_support.h"
 #include "key_table.h"
 #include "settings_text.h"
@@ -31,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(settings::ParseValue(text.c_str()) == ModelParse(text.c_str()));
 
   const settings::SettingRow& row = settings::kSettings[selector % settings::kSettings.size()];
+  if (row.kind == settings::WidgetKind::kEntry) {
+    const std::string shown = settings::SavedEntryText(row, text);
+    FUZZ_CHECK(row.save.Clamp(settings::ParseValue(shown.c_str())) ==
+               row.save.Clamp(settings::ParseValue(text.c_str())));
+  }
   const std::string key = row.key;
   const char* found = settings::FindEntryValue(text.c_str(), row.key);
   const std::size_t at = text.find(key);

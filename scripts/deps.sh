@@ -12,6 +12,9 @@ packages=(
   # A save copies the file's access control list and extended attributes; the
   # tests set them, and read the system's messages under a German locale.
   libacl1-dev libattr1-dev acl attr locales libc-l10n
+  # The accessibility tests: a private session and accessibility bus, the
+  # registry, the client library, and GTK 2's bridge modules.
+  dbus-daemon at-spi2-core libatspi2.0-dev libatk-adaptor libgail-common
   # The themes that the layout tests check, with the GTK 2 engines.
   gnome-themes-extra gnome-accessibility-themes greybird-gtk-theme breeze-gtk-theme arc-theme
   gtk2-engines gtk2-engines-pixbuf gtk2-engines-murrine

@@ -24,6 +24,10 @@ int main(int argc, char* argv[]) {
   gtk_set_locale();
 #endif
   gtk_init(&argc, &argv);
+  // The program has no translations, and its boxes sit at fixed places: a
+  // right-to-left locale would only mirror each check box and list inside
+  // its box.
+  gtk_widget_set_default_direction(GTK_TEXT_DIR_LTR);
 
   // Each registration goes to the front, so the build tree is searched first.
   add_pixmap_directory(CFG_INSTALLED_PIXMAP_DIR);

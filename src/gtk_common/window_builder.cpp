@@ -1,5 +1,6 @@
 #include "window_builder.h"
 
+#include "dialog_conventions.h"
 #include "text_scale.h"
 #include "toolkit.h"
 
@@ -118,5 +119,6 @@ GtkWidget* BuildWindow(const windows::WindowTable& table) {
   }
   if (top_area != nullptr) gtk_container_add(GTK_CONTAINER(window), top_area);
   toolkit::FinishWindow(window, table);
+  AddDialogConventions(window, table);
   return window;
 }

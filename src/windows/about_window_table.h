@@ -21,6 +21,8 @@ inline constexpr WidgetRow kAboutRows[] = {
     rows::Label("label19", "fixed8", "Version: 1.78", {0, 104, 360, 16}),
 };
 
-inline constexpr WindowTable kAboutWindow{kAboutRows, std::size(kAboutRows), 12};
+// Return and Escape both close it, as OK does.
+inline constexpr WindowTable kAboutWindow{kAboutRows, std::size(kAboutRows), 12, "bntAClose",
+                                          "bntAClose"};
 
 }  // namespace windows

@@ -1,5 +1,6 @@
 #include "window_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace windows {
@@ -9,6 +10,26 @@ const WidgetRow* WindowTable::Find(const char* name) const {
     if (std::strcmp(row.name, name) == 0) return &row;
   }
   return nullptr;
+}
+
+std::vector<const WidgetRow*> FocusOrder(const WindowTable& table, const char* area) {
+  const WidgetRow* area_row = table.Find(area);
+  std::vector<const WidgetRow*> children;
+  if (area_row == nullptr) return children;
+  for (const WidgetRow& row : table) {
+    if (row.placed() && row.role != Role::kLabel && std::strcmp(row.parent, area) == 0) {
+      children.push_back(&row);
+    }
+  }
+  const bool by_columns = area_row->reading == ReadingOrder::kColumns;
+  std::stable_sort(children.begin(), children.end(),
+                   [by_columns](const WidgetRow* a, const WidgetRow* b) {
+                     const Box& p = a->box;
+                     const Box& q = b->box;
+                     return by_columns ? (p.x != q.x ? p.x < q.x : p.y < q.y)
+                                       : (p.y != q.y ? p.y < q.y : p.x < q.x);
+                   });
+  return children;
 }
 
 }  // namespace windows

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
+#include <vector>
 
 #include "list_items.h"
 
@@ -23,6 +25,12 @@ enum class Role {
 
 enum class Justify { kLeft, kRight };
 
+// The order in which Tab visits the widgets of a fixed area, by their boxes.
+enum class ReadingOrder {
+  kRows,     // top to bottom, and left to right where boxes start at the same y
+  kColumns,  // left to right, and top to bottom where boxes start at the same x
+};
+
 // A rectangle in pixels, inside the parent area.
 struct Box {
   int x = 0, y = 0, width = 0, height = 0;
@@ -38,6 +46,9 @@ struct WidgetRow {
   int max_length = 0;                // of an entry's text; 0 for no limit
   const char* entry_name = nullptr;  // of a list's text field, registered too
   settings::ItemList items{};        // of a list
+  // Of a label: the field it names, for screen readers; null for none.
+  const char* label_for = nullptr;
+  ReadingOrder reading = ReadingOrder::kRows;  // of a fixed area's children
 
   // Whether the row is placed at (x, y) with an explicit size.
   constexpr bool placed() const { return role != Role::kWindow && role != Role::kFixedArea; }
@@ -47,6 +58,9 @@ struct WindowTable {
   const WidgetRow* rows;
   std::size_t row_count;
   int border_width;  // around the window's top fixed area
+  // Return in a field presses the accept button, Escape the cancel button.
+  const char* accept_button;
+  const char* cancel_button;
 
   const WidgetRow& window() const { return rows[0]; }
   const WidgetRow* begin() const { return rows; }
@@ -55,13 +69,20 @@ struct WindowTable {
   const WidgetRow* Find(const char* name) const;
 };
 
+// The widgets placed in the fixed area `area` that can take the focus or
+// hold widgets that can (labels cannot), in the area's reading order.
+std::vector<const WidgetRow*> FocusOrder(const WindowTable& table, const char* area);
+
 // Rows spelled by what they hold.
 namespace rows {
 constexpr WidgetRow Window(const char* name, const char* title) {
   return {name, Role::kWindow, nullptr, title};
 }
-constexpr WidgetRow Area(const char* name, const char* parent) {
-  return {name, Role::kFixedArea, parent, nullptr};
+constexpr WidgetRow Area(const char* name, const char* parent,
+                         ReadingOrder reading = ReadingOrder::kRows) {
+  WidgetRow row{name, Role::kFixedArea, parent, nullptr};
+  row.reading = reading;
+  return row;
 }
 constexpr WidgetRow Frame(const char* name, const char* parent, const char* title, Box box) {
   return {name, Role::kFrame, parent, title, box};
@@ -69,6 +90,13 @@ constexpr WidgetRow Frame(const char* name, const char* parent, const char* titl
 constexpr WidgetRow Label(const char* name, const char* parent, const char* text, Box box,
                           Justify justify = Justify::kLeft) {
   return {name, Role::kLabel, parent, text, box, justify};
+}
+// A label that names the entry or list `field` beside it.
+constexpr WidgetRow FieldLabel(const char* name, const char* parent, const char* text, Box box,
+                               const char* field, Justify justify = Justify::kLeft) {
+  WidgetRow row{name, Role::kLabel, parent, text, box, justify};
+  row.label_for = field;
+  return row;
 }
 constexpr WidgetRow Button(const char* name, const char* parent, const char* text, Box box) {
   return {name, Role::kButton, parent, text, box};
@@ -87,5 +115,22 @@ constexpr WidgetRow Radio(const char* name, const char* parent, const char* text
   return {name, Role::kRadio, parent, text, box};
 }
 }  // namespace rows
+
+// Whether every label's field is an entry or a list in the same fixed area,
+// so that the label stands beside what it names.
+constexpr bool LabelsNameFieldsBesideThem(const WidgetRow* rows, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (rows[i].label_for == nullptr) continue;
+    if (rows[i].role != Role::kLabel) return false;
+    bool found = false;
+    for (std::size_t j = 0; j < count; ++j) {
+      if (std::string_view(rows[j].name) != rows[i].label_for) continue;
+      found = (rows[j].role == Role::kEntry || rows[j].role == Role::kList) &&
+              std::string_view(rows[j].parent) == rows[i].parent;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
 
 }  // namespace windows

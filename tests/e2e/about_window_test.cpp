@@ -12,12 +12,18 @@ namespace {
 constexpr int kAboutBorder = 12;
 constexpr Rect kBntAClose{136, 184, 88, 24};
 
-enum class Leave { kOkButton, kCloseRequest, kAltF4 };
+enum class Leave { kOkButton, kReturnKey, kEscapeKey, kCloseRequest, kAltF4 };
 
 void LeaveWindow(XSession& x, ProgramRun& run, Window client, Leave how) {
   switch (how) {
     case Leave::kOkButton:
       ClickIn(x, run, client, InOuterFixed(x, client, kAboutBorder, kBntAClose));
+      break;
+    case Leave::kReturnKey:
+      PressKeysIn(x, run, client, {XK_Return});
+      break;
+    case Leave::kEscapeKey:
+      PressKeysIn(x, run, client, {XK_Escape});
       break;
     case Leave::kCloseRequest:
       x.RequestClose(client);
@@ -69,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AboutWindowLeave,
     ::testing::Values(LeaveCase{"ok_no_file", Leave::kOkButton, false},
                       LeaveCase{"ok_with_file", Leave::kOkButton, true},
+                      LeaveCase{"return_with_file", Leave::kReturnKey, true},
+                      LeaveCase{"escape_no_file", Leave::kEscapeKey, false},
                       LeaveCase{"close_request_no_file", Leave::kCloseRequest, false},
                       LeaveCase{"close_request_with_file", Leave::kCloseRequest, true},
                       LeaveCase{"alt_f4_with_file", Leave::kAltF4, true}),

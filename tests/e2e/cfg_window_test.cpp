@@ -192,7 +192,7 @@ TEST(CfgWindow, FramedChecksTakeClicksAtTheirCorners) {
   EXPECT_EQ(workspace.Settings(), expected);
 }
 
-enum class Leave { kCancelButton, kCloseRequest, kAltF4 };
+enum class Leave { kCancelButton, kEscapeKey, kCloseRequest, kAltF4 };
 
 struct LeaveCase {
   const char* label;
@@ -221,6 +221,9 @@ TEST_P(CfgWindowLeave, WritesNothing) {
     case Leave::kCancelButton:
       window.ClickCancel();
       break;
+    case Leave::kEscapeKey:
+      PressKeysIn(x, run, client, {XK_Escape});
+      break;
     case Leave::kCloseRequest:
       x.RequestClose(client);
       break;
@@ -240,6 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CfgWindowLeave,
     ::testing::Values(LeaveCase{"cancel_no_file", Leave::kCancelButton, false, false},
                       LeaveCase{"cancel_after_change", Leave::kCancelButton, true, true},
+                      LeaveCase{"escape_no_file", Leave::kEscapeKey, false, false},
+                      // The focus is then on the check box that was clicked.
+                      LeaveCase{"escape_after_change", Leave::kEscapeKey, true, true},
                       LeaveCase{"close_request_no_file", Leave::kCloseRequest, false, false},
                       LeaveCase{"close_request_after_change", Leave::kCloseRequest, true, true},
                       LeaveCase{"alt_f4_with_file", Leave::kAltF4, true, false}),

@@ -45,12 +45,23 @@ ChildProcess::ChildProcess(const std::string& program, const SpawnOptions& optio
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
+  // An extra variable replaces one of the same name in the test's own.
+  const auto replaced = [&](const char* variable) {
+    for (const std::string& extra : options.extra_environment) {
+      const std::string::size_type equals = extra.find('=');
+      if (equals != std::string::npos && std::strncmp(variable, extra.c_str(), equals + 1) == 0) {
+        return true;
+      }
+    }
+    return false;
+  };
   std::vector<char*> envp;
   for (char** variable = environ; *variable != nullptr; ++variable) {
     if (!options.keep_display && std::strncmp(*variable, "DISPLAY=", 8) == 0) continue;
     // The text scale is the display's (Xft.dpi), not that of whoever runs the
     // tests.
     if (std::strncmp(*variable, "GDK_DPI_SCALE=", 14) == 0) continue;
+    if (replaced(*variable)) continue;
     envp.push_back(*variable);
   }
   std::vector<std::string> extra = options.extra_environment;

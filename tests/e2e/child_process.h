@@ -16,8 +16,10 @@ struct SpawnOptions {
   std::string directory;               // the working directory of the process
   std::string stdout_path;             // created or emptied; both outputs are kept
   std::string stderr_path;
-  bool keep_display = true;                    // false: DISPLAY is removed from the environment
-  std::vector<std::string> extra_environment;  // "NAME=value", added to the test's own
+  bool keep_display = true;  // false: DISPLAY is removed from the environment
+  // "NAME=value", added to the test's own environment, replacing a variable
+  // of the same name there.
+  std::vector<std::string> extra_environment;
   std::optional<uid_t> user;  // run under this user id and the group id of the same number
 };
 

@@ -49,23 +49,32 @@ std::string LayoutFont(double scale) { return "Sans " + CssPixels(10 * scale); }
 // height), so that the content starts at the scaled 13 whatever the font's
 // height, and the check marks grow from the 14 pixels most themes draw them
 // at.
+//
+// The rules name the program's two windows, so that a message dialog keeps
+// the theme's sizes and fonts; a rule of this sheet beats the theme's and the
+// user's by its priority, whatever their selectors.  Only the font of text
+// fields and of the lists' items (also in their pop-up menus, windows of
+// their own) holds anywhere: a list sets its field's text before the list is
+// in a window, and the field keeps the font it had then.  No message dialog
+// has either.
 std::string LayoutCss(double scale) {
   auto scaled = [scale](int length) { return windows::ScaleLength(scale, length); };
   const int title_height = scaled(14), inset = scaled(2) - 1;
   std::string css = Printed(
-      "label, entry, cellview { font-family: Sans; font-size: %s; }\n"
+      "#CfgWnd label, #AboutWnd label, entry, cellview { font-family: Sans; font-size: %s; }\n"
       "#AboutWnd label { font-size: %s; }\n"
-      "entry { min-height: 0; padding-left: %dpx; padding-right: %dpx; }\n"
-      "button { min-height: 0; padding: 0 %dpx; }\n"
-      "checkbutton, radiobutton { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
-      "frame > border { margin-top: -%dpx; padding: 0 %dpx %dpx; }\n"
-      "check, radio { -gtk-icon-source: builtin; }\n",
+      "#CfgWnd entry { min-height: 0; padding-left: %dpx; padding-right: %dpx; }\n"
+      "#CfgWnd button, #AboutWnd button { min-height: 0; padding: 0 %dpx; }\n"
+      "#CfgWnd checkbutton, #CfgWnd radiobutton"
+      " { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
+      "#CfgWnd frame > border { margin-top: -%dpx; padding: 0 %dpx %dpx; }\n"
+      "#CfgWnd check, #CfgWnd radio { -gtk-icon-source: builtin; }\n",
       CssPixels(10 * scale).c_str(), CssPixels(12.5 * scale).c_str(), scaled(3), scaled(3),
       scaled(4), title_height - scaled(13), inset, inset);
   if (scale != 1) {
     css += Printed(
-        "frame > label { min-height: %dpx; }\n"
-        "check, radio { min-width: %dpx; min-height: %dpx; }\n",
+        "#CfgWnd frame > label { min-height: %dpx; }\n"
+        "#CfgWnd check, #CfgWnd radio { min-width: %dpx; min-height: %dpx; }\n",
         title_height - 1, scaled(14), scaled(14));
   }
   return css;

@@ -1,0 +1,116 @@
+#include "dialog_conventions.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <string>
+#include <vector>
+
+#include "entry_text.h"
+#include "window_builder.h"
+
+namespace {
+
+using windows::Role;
+using windows::WidgetRow;
+using windows::WindowTable;
+
+void PressButton(GtkWidget* window, const char* name) {
+  if (GtkWidget* button = RegisteredWidget(window, name)) gtk_button_clicked(GTK_BUTTON(button));
+}
+
+// Connected before the window's own handler, which passes keys on to the
+// focused widget and then to the window's bindings: Return would otherwise
+// toggle a focused check box.  No default button is set, since GTK 2 draws a
+// default button with a wider frame.
+gboolean OnDialogKeyPress(GtkWidget* window, GdkEventKey* event, gpointer data) {
+  const WindowTable& table = *static_cast<const WindowTable*>(data);
+  if ((event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) return FALSE;
+  switch (event->keyval) {
+    case GDK_KEY_Escape:
+      PressButton(window, table.cancel_button);
+      return TRUE;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter: {
+      // A focused push button takes Return as a press of its own.
+      GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+      if (focus != nullptr && GTK_IS_BUTTON(focus) && !GTK_IS_TOGGLE_BUTTON(focus)) return FALSE;
+      PressButton(window, table.accept_button);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+void SetReadingOrder(GtkWidget* window, const WindowTable& table) {
+  for (const WidgetRow& area : table) {
+    if (area.role != Role::kFixedArea) continue;
+    GList* chain = nullptr;
+    for (const WidgetRow* row : windows::FocusOrder(table, area.name)) {
+      chain = g_list_prepend(chain, RegisteredWidget(window, row->name));
+    }
+    chain = g_list_reverse(chain);
+    // GTK 3 deprecates focus chains in favour of a focus handler of one's
+    // own, which would repeat what GTK 2 and GTK 3 do with a chain.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_container_set_focus_chain(GTK_CONTAINER(RegisteredWidget(window, area.name)), chain);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    g_list_free(chain);
+  }
+}
+
+// The user sees, before OK, the number that OK will write.
+gboolean OnNumberFieldFocusOut(GtkWidget* entry, GdkEventFocus* /*event*/, gpointer setting) {
+  const std::string text = gtk_entry_get_text(GTK_ENTRY(entry));
+  const std::string shown =
+      settings::SavedEntryText(*static_cast<const settings::SettingRow*>(setting), text);
+  if (shown != text) gtk_entry_set_text(GTK_ENTRY(entry), shown.c_str());
+  return FALSE;
+}
+
+void ShowSavedNumbers(GtkWidget* window, const WindowTable& table) {
+  for (const WidgetRow& row : table) {
+    if (row.role != Role::kEntry) continue;
+    const settings::SettingRow* setting = settings::SettingOfWidget(row.name);
+    if (setting == nullptr || setting->kind != settings::WidgetKind::kEntry) continue;
+    g_signal_connect(RegisteredWidget(window, row.name), "focus-out-event",
+                     G_CALLBACK(OnNumberFieldFocusOut), const_cast<settings::SettingRow*>(setting));
+  }
+}
+
+// A label's mnemonic widget is what GTK turns into the label-for and
+// labelled-by relations; neither toolkit names a field by its label, so the
+// field gets the label's text as its name.  A list takes the focus in its
+// text field, which gets the same relation and name.
+void NameFieldsByTheirLabels(GtkWidget* window, const WindowTable& table, bool accessible) {
+  for (const WidgetRow& row : table) {
+    if (row.label_for == nullptr) continue;
+    GtkWidget* label = RegisteredWidget(window, row.name);
+    GtkWidget* field = RegisteredWidget(window, row.label_for);
+    gtk_label_set_mnemonic_widget(GTK_LABEL(label), field);
+    if (accessible) atk_object_set_name(gtk_widget_get_accessible(field), row.text);
+    const WidgetRow* field_row = table.Find(row.label_for);
+    if (field_row != nullptr && field_row->entry_name != nullptr) {
+      GtkWidget* list_entry = RegisteredWidget(window, field_row->entry_name);
+      gtk_widget_add_mnemonic_label(list_entry, label);
+      if (accessible) atk_object_set_name(gtk_widget_get_accessible(list_entry), row.text);
+    }
+  }
+}
+
+}  // namespace
+
+void AddDialogConventions(GtkWidget* window, const WindowTable& table) {
+  g_signal_connect(window, "key-press-event", G_CALLBACK(OnDialogKeyPress),
+                   const_cast<WindowTable*>(&table));
+  SetReadingOrder(window, table);
+  ShowSavedNumbers(window, table);
+  // GTK 2 has accessible objects only with an accessibility module, which it
+  // loads when the desktop asks for one (GTK_MODULES); without it, the
+  // objects are stand-ins that nothing reads, and making them would cost
+  // the start-up for nothing.  GTK 3 has its own.
+  const bool accessible = atk_get_toolkit_name() != nullptr;
+  NameFieldsByTheirLabels(window, table, accessible);
+  if (accessible) atk_object_set_role(gtk_widget_get_accessible(window), ATK_ROLE_DIALOG);
+}
