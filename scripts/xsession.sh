@@ -1,12 +1,24 @@
-# Sourced: starts a private X server with a window manager, and stops it on exit.
-# Sets DISPLAY for the caller.
+# Sourced: starts a private X server with a window manager and a session bus
+# of its own, and stops them on exit.  Sets DISPLAY and
+# DBUS_SESSION_BUS_ADDRESS for the caller.
+#
+# The session's own processes (server, window manager, bus and what the bus
+# starts) run with a home and runtime directory of the session, so that no
+# setting of the machine's user reaches them.  Without a session bus of its
+# own, every GTK program on a machine with dbus-x11 would launch one per
+# display, and with at-spi2-core an accessibility bus with it, which outlive
+# the tests.
 
 start_x_session() {
   local number_file tries
-  number_file=$(mktemp)
+  X_SESSION_DIR=$(mktemp -d "${TMPDIR:-/tmp}/cfg-x-session.XXXXXX")
+  mkdir -m 0700 "$X_SESSION_DIR/home" "$X_SESSION_DIR/runtime"
+  number_file="$X_SESSION_DIR/display"
   # The server picks a free display number itself and reports it, so that two
-  # sessions started at once never share one.
-  Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  # sessions started at once never share one.  It does not reset when its last
+  # client goes (as between xprop below and the window manager's connection).
+  x_session_env Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp -noreset 3>"$number_file" \
+    >/dev/null 2>&1 &
   X_SERVER_PID=$!
   for tries in $(seq 1 200); do
     [[ -s "$number_file" ]] && break
@@ -14,27 +26,76 @@ start_x_session() {
     sleep 0.05
   done
   if [[ ! -s "$number_file" ]]; then
-    rm -f "$number_file"
     echo "Could not start Xvfb" >&2
     return 1
   fi
   export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
-  rm -f "$number_file"
   trap stop_x_session EXIT
 
-  openbox --sm-disable >/dev/null 2>&1 &
+  x_session_env openbox --sm-disable >/dev/null 2>&1 &
   WINDOW_MANAGER_PID=$!
   # The window manager has taken over once it announces itself on the root.
   for tries in $(seq 1 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+      start_session_bus
+      return
+    fi
     sleep 0.05
   done
   echo "The window manager did not start" >&2
   return 1
 }
 
+# Runs a command with the session's home and runtime directory and no other
+# session's bus.
+x_session_env() {
+  env -u DBUS_SESSION_BUS_ADDRESS HOME="$X_SESSION_DIR/home" \
+    XDG_CONFIG_HOME="$X_SESSION_DIR/home/.config" XDG_DATA_HOME="$X_SESSION_DIR/home/.local/share" \
+    XDG_CACHE_HOME="$X_SESSION_DIR/home/.cache" XDG_STATE_HOME="$X_SESSION_DIR/home/.local/state" \
+    XDG_RUNTIME_DIR="$X_SESSION_DIR/runtime" "$@"
+}
+
+# A private session bus for the X session on $DISPLAY: exports
+# DBUS_SESSION_BUS_ADDRESS and SESSION_BUS_PID.  The bus runs in a process
+# group of its own, which takes in the services it starts (the accessibility
+# bus launcher, its bus and registry), so that stop_session_bus ends them all.
+# Call start_x_session first, or set X_SESSION_DIR to a directory holding
+# home/ and runtime/.
+start_session_bus() {
+  local address_file="$X_SESSION_DIR/bus-address" pid_file="$X_SESSION_DIR/bus-pid" tries
+  : >"$address_file"
+  : >"$pid_file"
+  x_session_env setsid dbus-daemon --session --nofork --nosyslog --print-address=3 \
+    --print-pid=4 3>"$address_file" 4>"$pid_file" </dev/null >/dev/null 2>&1 &
+  for tries in $(seq 1 200); do
+    [[ -s "$address_file" && -s "$pid_file" ]] && break
+    sleep 0.05
+  done
+  if [[ ! -s "$address_file" ]]; then
+    echo "Could not start the session bus (dbus-daemon; see scripts/deps.sh)" >&2
+    return 1
+  fi
+  SESSION_BUS_PID=$(tr -d '[:space:]' <"$pid_file")
+  export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$address_file")
+}
+
+stop_session_bus() {
+  local tries
+  [[ -n "${SESSION_BUS_PID:-}" ]] || return 0
+  kill -TERM -- "-$SESSION_BUS_PID" 2>/dev/null
+  for tries in $(seq 1 100); do
+    kill -0 -- "-$SESSION_BUS_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 -- "-$SESSION_BUS_PID" 2>/dev/null && kill -KILL -- "-$SESSION_BUS_PID" 2>/dev/null
+  unset SESSION_BUS_PID DBUS_SESSION_BUS_ADDRESS
+}
+
 stop_x_session() {
+  stop_session_bus
   [[ -n "${WINDOW_MANAGER_PID:-}" ]] && kill "$WINDOW_MANAGER_PID" 2>/dev/null
   [[ -n "${X_SERVER_PID:-}" ]] && kill "$X_SERVER_PID" 2>/dev/null
   wait 2>/dev/null || true
+  [[ -n "${X_SESSION_DIR:-}" ]] && rm -rf "$X_SESSION_DIR"
+  unset X_SESSION_DIR
 }

@@ -81,7 +81,9 @@ CfgLayout::CfgLayout(XSession& x, double text_scale) : text_scale_(text_scale) {
   }
   Workspace workspace;
   RunOptions options;
-  options.extra_environment = {"GDK_NATIVE_WINDOWS=1"};
+  // On the display of the test's session, which may be one of its own.
+  options.extra_environment = {"GDK_NATIVE_WINDOWS=1",
+                               std::string("DISPLAY=") + DisplayString(x.display())};
   ProgramRun run(workspace, {"CFG"}, options);
   const Window client = WaitForWindow(x, run, kCfgTitle);
   const Rect client_rect = x.ScreenGeometry(client);

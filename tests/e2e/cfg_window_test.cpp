@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cfg_driver.h"
 #include "files.h"
@@ -125,23 +126,30 @@ INSTANTIATE_TEST_SUITE_P(Scales, CfgWindowEdits, ::testing::ValuesIn(Scales()),
                            return "scale" + std::to_string(info.param);
                          });
 
-// This process's DISPLAY, for the XSession and the program, while it lives.
+// This process's DISPLAY and session bus, for the XSession and the program,
+// while it lives.
 class UseDisplay {
  public:
-  explicit UseDisplay(const std::string& name) {
-    if (const char* old = std::getenv("DISPLAY")) old_ = old;
-    setenv("DISPLAY", name.c_str(), 1);
+  explicit UseDisplay(const gtk_testing::PrivateDisplay& display) {
+    for (const std::string& variable : display.Environment()) {
+      const std::string name = variable.substr(0, variable.find('='));
+      const char* old = std::getenv(name.c_str());
+      old_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+      setenv(name.c_str(), variable.c_str() + name.size() + 1, 1);
+    }
   }
   ~UseDisplay() {
-    if (old_) {
-      setenv("DISPLAY", old_->c_str(), 1);
-    } else {
-      unsetenv("DISPLAY");
+    for (const auto& [name, value] : old_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
     }
   }
 
  private:
-  std::optional<std::string> old_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> old_;
 };
 
 // At an X desktop's text scale of 1.5 (Xft.dpi 144, on an X server and window
@@ -151,7 +159,7 @@ TEST(CfgWindowTextScale, HalfAsLargeAgainTakesTheSameEdits) {
   constexpr double kTextScale = 1.5;
   gtk_testing::PrivateDisplay display(gtk_testing::DpiResources(kTextScale), true);
   ASSERT_FALSE(display.name().empty());
-  const UseDisplay use(display.name());
+  const UseDisplay use(display);
   XSession x;
   Workspace workspace;
   workspace.PutSettings(SavedDefaults());

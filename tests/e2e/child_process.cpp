@@ -1,7 +1,6 @@
 #include "child_process.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "session.h"
 
 namespace e2e {
 namespace {
@@ -45,27 +44,16 @@ ChildProcess::ChildProcess(const std::string& program, const SpawnOptions& optio
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  // An extra variable replaces one of the same name in the test's own.
-  const auto replaced = [&](const char* variable) {
-    for (const std::string& extra : options.extra_environment) {
-      const std::string::size_type equals = extra.find('=');
-      if (equals != std::string::npos && std::strncmp(variable, extra.c_str(), equals + 1) == 0) {
-        return true;
-      }
-    }
-    return false;
-  };
+  std::vector<std::string> changes;
+  if (options.user != nullptr) changes = options.user->Environment();
+  if (!options.keep_display) changes.emplace_back("DISPLAY");
+  // The text scale is the display's (Xft.dpi), not that of whoever runs the
+  // tests.
+  changes.emplace_back("GDK_DPI_SCALE");
+  changes.insert(changes.end(), options.extra_environment.begin(), options.extra_environment.end());
+  std::vector<std::string> variables = testkit::EnvironmentWith(changes);
   std::vector<char*> envp;
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (!options.keep_display && std::strncmp(*variable, "DISPLAY=", 8) == 0) continue;
-    // The text scale is the display's (Xft.dpi), not that of whoever runs the
-    // tests.
-    if (std::strncmp(*variable, "GDK_DPI_SCALE=", 14) == 0) continue;
-    if (replaced(*variable)) continue;
-    envp.push_back(*variable);
-  }
-  std::vector<std::string> extra = options.extra_environment;
-  for (std::string& variable : extra) envp.push_back(variable.data());
+  for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
 
   const std::string stdout_path = options.stdout_path.empty() ? "/dev/null" : options.stdout_path;
@@ -82,12 +70,7 @@ ChildProcess::ChildProcess(const std::string& program, const SpawnOptions& optio
     const int input = ::open("/dev/null", O_RDONLY);
     if (input < 0 || ::dup2(input, 0) < 0) FailInChild("/dev/null");
     if (::chdir(options.directory.c_str()) != 0) FailInChild(options.directory.c_str());
-    if (options.user) {
-      const gid_t group = static_cast<gid_t>(*options.user);
-      if (::setgroups(0, nullptr) != 0) FailInChild("setgroups");
-      if (::setgid(group) != 0) FailInChild("setgid");
-      if (::setuid(*options.user) != 0) FailInChild("setuid");
-    }
+    if (options.user != nullptr && !options.user->TakeIds()) FailInChild("changing the user");
     // A test killed for taking too long takes its program with it, so that
     // no stray window is left for the next test.  Set after the user change,
     // which would clear it.

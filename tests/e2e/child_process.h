@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "child.h"
+
 namespace e2e {
 
 struct SpawnOptions {
@@ -20,7 +22,8 @@ struct SpawnOptions {
   // "NAME=value", added to the test's own environment, replacing a variable
   // of the same name there.
   std::vector<std::string> extra_environment;
-  std::optional<uid_t> user;  // run under this user id and the group id of the same number
+  // Run as this user, with its home and runtime directory.
+  const testkit::OtherUser* user = nullptr;
 };
 
 // A running child; a child still running when the object goes is killed, so a

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+
+#include "session.h"
 
 namespace e2e {
 namespace {
@@ -28,8 +31,11 @@ std::string ReadFixture(const std::string& name) { return testkit::Fixture("e2e/
 std::string SavedDefaults() { return testkit::Fixture("settings/from_scratch.saved.cfg"); }
 
 Workspace::Workspace() : run_dir_(scratch_.File("run")) {
-  if (::mkdir(run_dir_.c_str(), 0755) != 0) {
-    throw std::runtime_error("mkdir " + run_dir_ + ": " + std::strerror(errno));
+  for (const auto& [path, mode] :
+       {std::pair{run_dir_, 0755}, std::pair{home_dir(), 0700}, std::pair{runtime_dir(), 0700}}) {
+    if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0) {
+      throw std::runtime_error("mkdir " + path + ": " + std::strerror(errno));
+    }
   }
 }
 
@@ -44,7 +50,14 @@ SpawnOptions OptionsFor(const Workspace& workspace, std::vector<std::string> arg
   spawn.stdout_path = workspace.stdout_path();
   spawn.stderr_path = workspace.stderr_path();
   spawn.keep_display = options.keep_display;
-  spawn.extra_environment = options.extra_environment;
+  // Nothing of the machine's user (GTK settings, themes, a ~/.gtkrc-2.0)
+  // reaches the program.
+  if (options.user == nullptr) {
+    spawn.extra_environment =
+        testkit::HomeEnvironment(workspace.home_dir(), workspace.runtime_dir());
+  }
+  spawn.extra_environment.insert(spawn.extra_environment.end(), options.extra_environment.begin(),
+                                 options.extra_environment.end());
   spawn.user = options.user;
   return spawn;
 }
@@ -55,7 +68,7 @@ SpawnOptions OptionsFor(const Workspace& workspace, std::vector<std::string> arg
 // from the build tree: it has no run path, and the sanitizer runtimes it may
 // be linked with are the system's.
 std::string ProgramFor(const Workspace& workspace, const RunOptions& options) {
-  if (!options.user) return CFG_PROGRAM;
+  if (options.user == nullptr) return CFG_PROGRAM;
   const std::string copy = workspace.program_copy_path();
   std::error_code error;
   std::filesystem::copy_file(CFG_PROGRAM, copy, std::filesystem::copy_options::overwrite_existing,

@@ -35,7 +35,8 @@ std::string ReadFixture(const std::string& name);
 std::string SavedDefaults();
 
 // A scratch directory for one run: the program works in run/, its output
-// goes to files beside that directory, and everything is removed at the end.
+// goes to files beside that directory, it has a home and a runtime
+// directory of its own there, and everything is removed at the end.
 class Workspace {
  public:
   Workspace();
@@ -43,6 +44,8 @@ class Workspace {
   Workspace& operator=(const Workspace&) = delete;
 
   const std::string& run_dir() const { return run_dir_; }
+  std::string home_dir() const { return scratch_.File("home"); }
+  std::string runtime_dir() const { return scratch_.File("runtime"); }
   std::string settings_path() const { return run_dir_ + "/" + kSettingsFileName; }
   std::string stdout_path() const { return scratch_.File("stdout.txt"); }
   std::string stderr_path() const { return scratch_.File("stderr.txt"); }
@@ -61,8 +64,10 @@ class Workspace {
 
 struct RunOptions {
   bool keep_display = true;
-  std::vector<std::string> extra_environment;
-  std::optional<uid_t> user;
+  std::vector<std::string> extra_environment;  // "NAME=value", in place of the test's own
+  // Run as this user, with its home and runtime directory in place of the
+  // workspace's.
+  const testkit::OtherUser* user = nullptr;
 };
 
 // One start of the program in a workspace.

@@ -3,20 +3,24 @@
 // directory is closed but the file itself is writable, the save still goes through.
 //
 // Permissions do not hold back root, so as root the program runs as the
-// unprivileged user 65534 (nobody) in a directory that the test owns.
+// unprivileged user 65534 (nobody) in a directory that the test owns, with a
+// home of its own, on a display of its own with its own session bus.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "cfg_layout.h"
+#include "private_display.h"
 #include "program_run.h"
 #include "window_checks.h"
 
 namespace e2e {
 namespace {
 
-constexpr uid_t kNobody = 65534;
+using testkit::kNobody;
 
 bool AsRoot() { return ::geteuid() == 0; }
 
@@ -68,7 +72,17 @@ constexpr char kKeyless[] = "# kept by hand\n";
 
 TEST_P(ReadOnlySettings, OkSavesOrReportsAndKeepsTheWindow) {
   const ReadOnlyCase& c = GetParam();
-  XSession x;
+  std::unique_ptr<testkit::OtherUser> nobody;
+  std::unique_ptr<gtk_testing::PrivateDisplay> display;
+  RunOptions options;
+  if (AsRoot()) {
+    nobody = std::make_unique<testkit::OtherUser>(kNobody);
+    display = std::make_unique<gtk_testing::PrivateDisplay>("", true, nobody.get());
+    ASSERT_FALSE(display->name().empty());
+    options.user = nobody.get();
+    options.extra_environment = display->Environment();
+  }
+  XSession x(display ? display->name() : "");
   Workspace workspace;
   if (c.with_file) {
     workspace.PutSettings(kKeyless);
@@ -81,8 +95,6 @@ TEST_P(ReadOnlySettings, OkSavesOrReportsAndKeepsTheWindow) {
     ASSERT_EQ(::stat(workspace.settings_path().c_str(), &before), 0);
   }
 
-  RunOptions options;
-  if (AsRoot()) options.user = kNobody;
   ProgramRun run(workspace, {"CFG"}, options);
   const Window client = WaitForWindow(x, run, kCfgTitle);
   ClickIn(x, run, client, InOuterFixed(x, client, cfg::kBorder, cfg::kBtnSave.rect));

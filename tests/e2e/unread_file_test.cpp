@@ -5,23 +5,27 @@
 // German locale the message, reason included, is English.
 //
 // Permissions do not hold back root, so as root the program runs as the
-// unprivileged user 65534 (nobody) where the file must be unreadable.
+// unprivileged user 65534 (nobody) where the file must be unreadable, on a
+// display of its own with its own home and session bus.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "cfg_driver.h"
 #include "holders.h"
+#include "private_display.h"
 #include "window_checks.h"
 
 namespace e2e {
 namespace {
 
-constexpr uid_t kNobody = 65534;
+using testkit::kNobody;
 
 bool AsRoot() { return ::geteuid() == 0; }
 
@@ -69,14 +73,31 @@ TEST(FileUnderALease, WindowWaitsAndShowsItsValues) {
 // Runs the program with `environment` on a settings file that OK cannot
 // save, and returns the error dialog's text after closing it with Return.
 // The window must stay; Cancel then ends the program.
-std::string RefusedSaveMessage(XSession& x, Workspace& workspace, RunOptions options,
+std::string RefusedSaveMessage(Workspace& workspace, RunOptions options,
                                const std::function<void()>& before_ok) {
+  std::unique_ptr<testkit::OtherUser> nobody;
+  std::unique_ptr<gtk_testing::PrivateDisplay> display;
+  std::string module = CFG_DIALOG_TEXT_MODULE;
+  if (AsRoot()) {
+    nobody = std::make_unique<testkit::OtherUser>(kNobody);
+    display = std::make_unique<gtk_testing::PrivateDisplay>("", true, nobody.get());
+    if (display->name().empty()) return "<no display>";
+    options.user = nobody.get();
+    const std::vector<std::string> session = display->Environment();
+    options.extra_environment.insert(options.extra_environment.end(), session.begin(),
+                                     session.end());
+    // That user may not reach the build tree; a copy beside the program's is
+    // readable for it.
+    module = workspace.run_dir() + "/../dialog_text.so";
+    std::filesystem::copy_file(CFG_DIALOG_TEXT_MODULE, module);
+    ::chmod(module.c_str(), 0755);
+  }
+  XSession x(display ? display->name() : "");
   const std::string dialog_log = workspace.run_dir() + "/../dialogs.txt";
   testkit::PutFile(dialog_log, "");
   ::chmod(dialog_log.c_str(), 0666);  // for a run as another user
-  options.extra_environment.push_back(std::string("GTK_MODULES=") + CFG_DIALOG_TEXT_MODULE);
+  options.extra_environment.push_back("GTK_MODULES=" + module);
   options.extra_environment.push_back("CFG_TEST_DIALOG_LOG=" + dialog_log);
-  if (AsRoot()) options.user = kNobody;
   ProgramRun run(workspace, {"CFG"}, options);
   CfgDriver window(x, run);
   before_ok();
@@ -109,12 +130,11 @@ struct UnreadCase {
 class UnreadFile : public ::testing::TestWithParam<UnreadCase> {};
 
 TEST_P(UnreadFile, OkRefusesToWriteTheDefaultsOverIt) {
-  XSession x;
   Workspace workspace;
   const std::string text = OwnValues();
   workspace.PutSettings(text);
   ASSERT_NO_FATAL_FAILURE(MakeUnreadable(workspace));
-  const std::string said = RefusedSaveMessage(x, workspace, {}, [&] {
+  const std::string said = RefusedSaveMessage(workspace, {}, [&] {
     if (GetParam().readable_at_ok) ::chmod(workspace.settings_path().c_str(), 0600);
   });
   EXPECT_EQ(said,
@@ -134,18 +154,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreadFile,
 TEST(GermanLocale, TheReasonIsEnglishLikeTheMessage) {
   const std::optional<std::string> locales = testkit::GermanLocaleDirectory();
   if (!locales) GTEST_SKIP() << "cannot make the locale de_DE.UTF-8 here";
-  XSession x;
   Workspace workspace;
   workspace.PutSettings(OwnValues());
   if (AsRoot()) {
     ASSERT_EQ(::chown(workspace.settings_path().c_str(), kNobody, kNobody), 0);
   }
   ASSERT_EQ(::chmod(workspace.settings_path().c_str(), 0444), 0);
-  // Set here, since the test's own variables come first in the program's.
+  // In the test's own environment, which the program inherits.
   const ScopedVariable path("LOCPATH", *locales);
   const ScopedVariable all("LC_ALL", "de_DE.UTF-8");
   const ScopedVariable language("LANGUAGE", "de");
-  const std::string said = RefusedSaveMessage(x, workspace, {}, [] {});
+  const std::string said = RefusedSaveMessage(workspace, {}, [] {});
   EXPECT_EQ(said,
             "The settings were not saved.\nCould not save \"gpuVoxtrelKandri.cfg\": Permission "
             "denied\n");

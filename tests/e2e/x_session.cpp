@@ -60,8 +60,8 @@ std::string Describe(const Rect& rect) {
          std::to_string(rect.x) + "+" + std::to_string(rect.y);
 }
 
-XSession::XSession() {
-  const char* name = std::getenv("DISPLAY");
+XSession::XSession(const std::string& display_name) {
+  const char* name = display_name.empty() ? std::getenv("DISPLAY") : display_name.c_str();
   if (name == nullptr || *name == '\0') {
     throw std::runtime_error(
         "DISPLAY is not set: these tests drive the program under an X server with a window "

@@ -42,8 +42,9 @@ struct FrameExtents {
 
 class XSession {
  public:
-  // Connects to $DISPLAY; throws when it is unset or cannot be opened.
-  XSession();
+  // Connects to `display_name`, or to $DISPLAY when it is empty; throws when
+  // there is none or it cannot be opened.
+  explicit XSession(const std::string& display_name = "");
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;

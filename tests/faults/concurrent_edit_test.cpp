@@ -22,6 +22,7 @@
 #include "fake_widgets.h"
 #include "files.h"
 #include "key_table.h"
+#include "session.h"
 
 namespace {
 
@@ -120,6 +121,8 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 TEST(ConcurrentEdit, OkKeepsTheOtherProgramsTextAndReplacesOnlyTheThirtyValues) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs the test X server";
+  // The program reads no settings of the machine's user.
+  testkit::UseScratchHome();
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   XSetErrorHandler(IgnoreErrors);

@@ -23,6 +23,7 @@
 #include "gtk3_test_support.h"
 #include "gtk_testing.h"
 #include "private_display.h"
+#include "session.h"
 #include "text_scale.h"
 #include "toolkit.h"
 
@@ -146,8 +147,11 @@ TEST_P(LayoutTest, EveryWidgetHasItsTableBoxAndItsTextFits) {
   }
 
   gchar** environment = g_get_environ();
-  if (display)
+  if (display) {
     environment = g_environ_setenv(environment, "DISPLAY", display->name().c_str(), TRUE);
+    environment = g_environ_setenv(environment, "DBUS_SESSION_BUS_ADDRESS",
+                                   display->bus_address().c_str(), TRUE);
+  }
   environment = g_environ_setenv(environment, kTextScaleVariable,
                                  std::to_string(test.text_scale).c_str(), TRUE);
   environment = g_environ_setenv(environment, "GTK_THEME", test.theme, TRUE);
@@ -223,6 +227,7 @@ int RunProbe(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], kProbeArgument) == 0) return RunProbe(argc, argv);
+  testkit::UseScratchHome();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "cfg_window_table.h"
 #include "gtk3_test_support.h"
 #include "gtk_testing.h"
+#include "session.h"
 #include "settings_widgets.h"
 
 namespace {
@@ -51,7 +53,7 @@ fs::path MakeTempDir(const char* prefix) {
 }
 
 // A weston of its own: its socket and lock live in a private runtime
-// directory, removed with it.
+// directory, removed with it, and its clients have a session bus of their own.
 class Weston {
  public:
   bool Start(int scale) {
@@ -73,7 +75,11 @@ class Weston {
     }
     // Ready once its socket is there.
     for (int i = 0; i < 500; ++i) {
-      if (fs::exists(runtime_dir_ / socket_)) return true;
+      if (fs::exists(runtime_dir_ / socket_)) {
+        bus_ = std::make_unique<testkit::SessionBus>(std::vector<std::string>{
+            "DISPLAY", "WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtime_dir_.string()});
+        return true;
+      }
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
         pid_ = -1;
         return false;
@@ -84,6 +90,7 @@ class Weston {
   }
 
   ~Weston() {
+    bus_.reset();
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
@@ -103,6 +110,10 @@ class Weston {
     // the user's, and none of GDK_DPI_SCALE.
     environment = g_environ_setenv(environment, "GSETTINGS_BACKEND", "memory", TRUE);
     environment = g_environ_unsetenv(environment, "GDK_DPI_SCALE");
+    if (bus_) {
+      environment =
+          g_environ_setenv(environment, "DBUS_SESSION_BUS_ADDRESS", bus_->address().c_str(), TRUE);
+    }
     return environment;
   }
 
@@ -112,6 +123,7 @@ class Weston {
   fs::path runtime_dir_;
   std::string socket_;
   pid_t pid_ = -1;
+  std::unique_ptr<testkit::SessionBus> bus_;
 };
 
 struct ClientRun {
@@ -267,6 +279,7 @@ int RunProbe(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], kProbeArgument) == 0) return RunProbe(argc, argv);
+  testkit::UseScratchHome();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

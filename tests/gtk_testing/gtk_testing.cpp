@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "session.h"
+
 namespace gtk_testing {
 namespace {
 
@@ -37,7 +39,10 @@ void RunPendingEvents() {
 bool ShowAndWait(GtkWidget* window) {
   gtk_widget_show(window);
   GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
-  for (int i = 0; i < 500; ++i) {
+  // The window manager maps the window; on a loaded machine, and under the
+  // sanitizers, that may take seconds.  The wait polls, so a quick map ends it.
+  const gint64 deadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+  while (g_get_monotonic_time() < deadline) {
     RunPendingEvents();
     GtkAllocation allocation{};
     if (child != nullptr) gtk_widget_get_allocation(child, &allocation);
@@ -62,6 +67,7 @@ void KeepFocusElsewhere() {
 }
 
 int RunTestsOnDisplay(int argc, char** argv) {
+  testkit::UseScratchHome();
   ::testing::InitGoogleTest(&argc, argv);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();

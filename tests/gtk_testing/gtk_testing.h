@@ -14,7 +14,7 @@ GtkWidget* Registered(GtkWidget* window, const char* name);
 void RunPendingEvents();
 
 // Shows `window` and runs the main loop until it is mapped and its child is
-// allocated.  False when that does not happen within a few seconds.
+// allocated.  False when that does not happen within 20 seconds.
 bool ShowAndWait(GtkWidget* window);
 
 // Any message the toolkit or the program logs, warnings included, is written
@@ -26,8 +26,9 @@ int LogMessageCount();
 // steal it from a test that types into a program at the same time.
 void KeepFocusElsewhere();
 
-// The main of a window test program: gtest's flags, death tests in a fresh
-// process (a forked child would share the parent's X connection), the
+// The main of a window test program: a scratch home (testkit::UseScratchHome),
+// gtest's flags, death tests in a fresh process (a forked child would share
+// the parent's X connection), the
 // toolkit on the test command's display, the message count, and windows that
 // never take the focus.  Listing the tests needs no display, since it
 // happens at build time.

@@ -13,15 +13,17 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 namespace gtk_testing {
 
 namespace {
 
-// Runs `argv` with its output discarded, on `display` when it is not empty;
-// `keep_fd` stays open in the child.
-pid_t Start(const char* const* argv, const std::string& display, int keep_fd = -1) {
+// Runs `argv` with its output discarded, on `display` when it is not empty,
+// with `home` when it is not empty; `keep_fd` stays open in the child.
+pid_t Start(const char* const* argv, const std::string& display, int keep_fd = -1,
+            const std::string& home = "") {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (keep_fd >= 0) keep_fd = dup(keep_fd);  // without close-on-exec
@@ -30,6 +32,12 @@ pid_t Start(const char* const* argv, const std::string& display, int keep_fd = -
   dup2(null, STDOUT_FILENO);
   dup2(null, STDERR_FILENO);
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  if (!home.empty()) {
+    for (const std::string& variable : testkit::HomeEnvironment(home, home + "/runtime")) {
+      const std::size_t equals = variable.find('=');
+      setenv(variable.substr(0, equals).c_str(), variable.c_str() + equals + 1, 1);
+    }
+  }
   std::string fd_text = std::to_string(keep_fd);
   std::vector<const char*> args(argv, argv + 1);
   for (const char* const* arg = argv + 1; *arg; ++arg) {
@@ -48,7 +56,8 @@ void Stop(pid_t pid) {
 
 }  // namespace
 
-PrivateDisplay::PrivateDisplay(const std::string& resources, bool with_window_manager) {
+PrivateDisplay::PrivateDisplay(const std::string& resources, bool with_window_manager,
+                               const testkit::OtherUser* user) {
   int number_pipe[2];
   if (pipe2(number_pipe, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
@@ -78,8 +87,9 @@ PrivateDisplay::PrivateDisplay(const std::string& resources, bool with_window_ma
                   static_cast<int>(resources.size()));
   XSync(connection_, False);
   if (with_window_manager) {
+    // No configuration of whoever runs the tests reaches it.
     const char* const window_manager[] = {"openbox", "--sm-disable", nullptr};
-    window_manager_ = Start(window_manager, name);
+    window_manager_ = Start(window_manager, name, -1, home_.path());
     // It has taken over once it announces itself on the root window.
     const Atom check = XInternAtom(connection_, "_NET_SUPPORTING_WM_CHECK", False);
     bool announced = false;
@@ -99,10 +109,23 @@ PrivateDisplay::PrivateDisplay(const std::string& resources, bool with_window_ma
       return;
     }
   }
+  try {
+    bus_ = std::make_unique<testkit::SessionBus>(std::vector<std::string>{"DISPLAY=" + name}, user);
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << error.what();
+    return;
+  }
   name_ = name;
 }
 
+std::vector<std::string> PrivateDisplay::Environment() const {
+  return {"DISPLAY=" + name_, bus_->Variable()};
+}
+
+const std::string& PrivateDisplay::bus_address() const { return bus_->address(); }
+
 PrivateDisplay::~PrivateDisplay() {
+  bus_.reset();
   Stop(window_manager_);
   if (connection_) XCloseDisplay(connection_);
   Stop(server_);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "about_window.h"
+#include "session.h"
 #include "support.h"
 
 namespace fs = std::filesystem;
@@ -518,6 +519,7 @@ TEST_F(LookupWidgetTest, NullWidgetIsACriticalAndGivesNull) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  testkit::UseScratchHome();
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the tests happens at build time, where there may be no display.
   if (!GTEST_FLAG_GET(list_tests) && !gtk_init_check(&argc, &argv)) {

@@ -21,6 +21,7 @@
 #include "cfg_window_table.h"
 #include "gtk_testing.h"
 #include "private_display.h"
+#include "session.h"
 #include "text_scale.h"
 #include "toolkit.h"
 
@@ -310,6 +311,7 @@ TEST_P(ThemeLayoutTest, EveryTextAndIndicatorFitsItsWidget) {
   ASSERT_FALSE(display.name().empty());
   gchar** env = g_get_environ();
   env = g_environ_setenv(env, "DISPLAY", display.name().c_str(), TRUE);
+  env = g_environ_setenv(env, "DBUS_SESSION_BUS_ADDRESS", display.bus_address().c_str(), TRUE);
   env = g_environ_setenv(env, kCaseVariable, row.name, TRUE);
   env = g_environ_setenv(env, kTextScaleVariable, std::to_string(text_scale).c_str(), TRUE);
   env = g_environ_setenv(env, "HOME", home_.c_str(), TRUE);
@@ -345,6 +347,7 @@ INSTANTIATE_TEST_SUITE_P(Themes, ThemeLayoutTest, ::testing::ValuesIn(AllCases()
 int main(int argc, char** argv) {
   if (std::getenv(kCaseVariable)) return RunChild(argc, argv);
   self_path = fs::read_symlink("/proc/self/exe");
+  testkit::UseScratchHome();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
