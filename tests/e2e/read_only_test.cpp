@@ -72,11 +72,10 @@ constexpr char kKeyless[] = "# kept by hand\n";
 
 TEST_P(ReadOnlySettings, OkSavesOrReportsAndKeepsTheWindow) {
   const ReadOnlyCase& c = GetParam();
-  std::unique_ptr<testkit::OtherUser> nobody;
+  const std::unique_ptr<testkit::OtherUser> nobody = testkit::NobodyIfRoot();
   std::unique_ptr<gtk_testing::PrivateDisplay> display;
   RunOptions options;
-  if (AsRoot()) {
-    nobody = std::make_unique<testkit::OtherUser>(kNobody);
+  if (nobody) {
     display = std::make_unique<gtk_testing::PrivateDisplay>("", true, nobody.get());
     ASSERT_FALSE(display->name().empty());
     options.user = nobody.get();

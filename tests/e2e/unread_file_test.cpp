@@ -75,11 +75,10 @@ TEST(FileUnderALease, WindowWaitsAndShowsItsValues) {
 // The window must stay; Cancel then ends the program.
 std::string RefusedSaveMessage(Workspace& workspace, RunOptions options,
                                const std::function<void()>& before_ok) {
-  std::unique_ptr<testkit::OtherUser> nobody;
+  const std::unique_ptr<testkit::OtherUser> nobody = testkit::NobodyIfRoot();
   std::unique_ptr<gtk_testing::PrivateDisplay> display;
   std::string module = CFG_DIALOG_TEXT_MODULE;
-  if (AsRoot()) {
-    nobody = std::make_unique<testkit::OtherUser>(kNobody);
+  if (nobody) {
     display = std::make_unique<gtk_testing::PrivateDisplay>("", true, nobody.get());
     if (display->name().empty()) return "<no display>";
     options.user = nobody.get();

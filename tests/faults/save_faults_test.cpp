@@ -3,7 +3,6 @@
 // whole: the old version or the new one, never a mix, a truncation or a stray
 // temporary file beside it.
 #include <dlfcn.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -15,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -122,26 +122,25 @@ TEST_P(ClosedDirectory, RewritesAWritableFileInPlaceAndRefusesAReadOnlyOne) {
   const std::string path = directory + "/" + kFileName;
   ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
   ASSERT_TRUE(WriteFile(path, kOld));
-  // Root passes every permission check, so the save runs as nobody, who owns
-  // the file but not the directory.
-  const bool as_root = ::geteuid() == 0;
-  constexpr uid_t kNobody = 65534;
-  if (as_root) {
+  // As root, the save runs as nobody, who owns the file but not the directory.
+  const std::unique_ptr<testkit::OtherUser> nobody = testkit::NobodyIfRoot();
+  if (nobody) {
     ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
-    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(path.c_str(), nobody->uid(), nobody->gid()), 0);
   }
   ASSERT_EQ(::chmod(path.c_str(), row.file_writable ? 0644 : 0444), 0);
   ASSERT_EQ(::chmod(directory.c_str(), 0555), 0);
 
-  const int outcome = RunInChild([&]() -> int {
-    if (as_root &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-      return testkit::kCannotSetUp;
-    const settings::SaveStatus status =
-        settings::SaveSettingsFile(path, WidgetsShowing(kChangedValues));
-    if (status.saved != row.saved) return row.saved ? kNotSaved : kSavedAnyway;
-    return kAsExpected;
-  });
+  testkit::ChildOptions as_nobody;
+  as_nobody.user = nobody.get();
+  const int outcome = RunInChild(
+      [&]() -> int {
+        const settings::SaveStatus status =
+            settings::SaveSettingsFile(path, WidgetsShowing(kChangedValues));
+        if (status.saved != row.saved) return row.saved ? kNotSaved : kSavedAnyway;
+        return kAsExpected;
+      },
+      as_nobody);
   if (outcome == testkit::kCannotSetUp) GTEST_SKIP() << "cannot drop privileges here";
   EXPECT_EQ(outcome, kAsExpected);
   EXPECT_EQ(ReadFile(path), row.saved ? kNew : kOld);
@@ -279,26 +278,23 @@ class InPlaceDirectory {
   explicit InPlaceDirectory(const std::string& text) {
     EXPECT_EQ(::mkdir(directory_.c_str(), 0755), 0);
     EXPECT_TRUE(WriteFile(path_, text));
-    if (as_root_) {
+    if (nobody_) {
       EXPECT_EQ(::chmod(scratch_.path().c_str(), 0755), 0);
-      EXPECT_EQ(::chown(path_.c_str(), kNobody, kNobody), 0);
+      EXPECT_EQ(::chown(path_.c_str(), nobody_->uid(), nobody_->gid()), 0);
     }
     EXPECT_EQ(::chmod(directory_.c_str(), 0555), 0);
   }
-  // In the child that saves.
-  bool BecomeTheUser() const {
-    return !as_root_ ||
-           (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
-  }
+  // In the child that saves; killed at random, so not through RunInChild,
+  // which waits.
+  bool BecomeTheUser() const { return !nobody_ || nobody_->TakeIds(); }
   const std::string& directory() const { return directory_; }
   const std::string& path() const { return path_; }
 
  private:
-  static constexpr uid_t kNobody = 65534;
+  const std::unique_ptr<testkit::OtherUser> nobody_ = testkit::NobodyIfRoot();
   const testkit::ScratchDirectory scratch_;
   const std::string directory_ = scratch_.path() + "/run";
   const std::string path_ = directory_ + "/" + kFileName;
-  const bool as_root_ = ::geteuid() == 0;
 };
 
 class KilledDuringInPlaceRewrite : public ::testing::TestWithParam<InPlaceCase> {};

@@ -18,6 +18,7 @@
 #include "about_window.h"
 #include "about_window_table.h"
 #include "cfg_window.h"
+#include "cfg_window_fixture.h"
 #include "cfg_window_handle.h"
 #include "cfg_window_table.h"
 #include "files.h"
@@ -31,10 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using gtk_testing::Registered;
 using gtk_testing::RunPendingEvents;
-
-constexpr char kSettingsFile[] = "gpuVoxtrelKandri.cfg";
-
-std::string ReadFile(const fs::path& path) { return testkit::ReadFile(path).value_or(""); }
 
 // What a save writes where there was no file.
 std::string SavedDefaults() { return testkit::Fixture("settings/from_scratch.saved.cfg"); }
@@ -135,45 +132,9 @@ void FindToggleButtons(GtkWidget* widget, std::vector<GtkWidget*>& found) {
 // ---------------------------------------------------------------------------
 // A window just built, the current directory a fresh temporary one.
 
-class Gtk3WindowTest : public ::testing::Test {
+class Gtk3WindowTest : public gtk_testing::CfgWindowFixture {
  protected:
-  void SetUp() override {
-    char dir_template[] = "/tmp/gtk3-window-test-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    dir_ = dir_template;
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-    log_messages_ = gtk_testing::LogMessageCount();
-    window_ = create_CfgWnd();
-    CfgWindow = window_;
-  }
-
-  void TearDown() override {
-    CfgWindow = nullptr;
-    if (window_ != nullptr) DestroyQuietly();
-    fs::current_path(old_dir_);
-    fs::remove_all(dir_);
-    EXPECT_EQ(gtk_testing::LogMessageCount(), log_messages_) << "messages were logged";
-  }
-
-  // Without its handler, so that tearing the window down does not end the test.
-  void DestroyQuietly() {
-    g_signal_handlers_disconnect_by_func(window_, reinterpret_cast<gpointer>(on_CfgWnd_destroy),
-                                         nullptr);
-    gtk_widget_destroy(window_);
-    window_ = nullptr;
-    RunPendingEvents();
-  }
-
-  GtkWidget* widget(const char* name) const { return Registered(window_, name); }
   std::string state(const char* name) const { return StateOf(window_, name); }
-  std::string saved_file() const { return ReadFile(dir_ / kSettingsFile); }
-  void Show() { ASSERT_TRUE(gtk_testing::ShowAndWait(window_)); }
-
-  fs::path dir_;
-  fs::path old_dir_;
-  GtkWidget* window_ = nullptr;
-  int log_messages_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -297,7 +258,7 @@ TEST_P(ListTest, HoldsItsItemsAndShowsItemZeroInItsRegisteredEntry) {
 }
 
 TEST_P(ListTest, TypedAndPastedTextChangeNothing) {
-  Show();
+  ShowAndWait();
   TypeText(entry(), "7: x");
   PressKey(entry(), GDK_KEY_BackSpace);
   PressKey(entry(), GDK_KEY_Delete);
@@ -307,7 +268,7 @@ TEST_P(ListTest, TypedAndPastedTextChangeNothing) {
 }
 
 TEST_P(ListTest, ArrowKeysChooseTheNextAndThePreviousItem) {
-  Show();
+  ShowAndWait();
   gtk_widget_grab_focus(entry());
   PressKey(entry(), GDK_KEY_Down);
   EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry())), row().items.items[1]);
@@ -330,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(EveryList, ListTest, ::testing::ValuesIn(ListNames()),
 // The same keys in a plain entry: the key events of these tests do reach the
 // widget they are typed into.
 TEST_F(Gtk3WindowTest, PlainEntryTakesTypedAndPastedText) {
-  Show();
+  ShowAndWait();
   GtkWidget* entry = widget("edtYSize");
   TypeText(entry, "12");
   Paste(entry, "34");
@@ -339,7 +300,7 @@ TEST_F(Gtk3WindowTest, PlainEntryTakesTypedAndPastedText) {
 
 // Tab goes from list to list without stopping on an arrow.
 TEST_F(Gtk3WindowTest, TabFromAListGoesToTheNextWidget) {
-  Show();
+  ShowAndWait();
   GtkWidget* entry = widget("combo_entry2");
   gtk_widget_grab_focus(entry);
   gtk_widget_child_focus(window_, GTK_DIR_TAB_FORWARD);
@@ -356,24 +317,13 @@ TEST_F(Gtk3WindowTest, TabFromAListGoesToTheNextWidget) {
 // The shared cases of tests/testkit/window_cases.cpp, through the widgets.
 class Gtk3Window : public testkit::WindowUnderTest {
  public:
-  Gtk3Window()
-      : log_messages_(gtk_testing::LogMessageCount()), window_(create_CfgWnd()), widgets_(window_) {
-    CfgWindow = window_;
-  }
-  ~Gtk3Window() override {
-    CfgWindow = nullptr;
-    g_signal_handlers_disconnect_by_func(window_, reinterpret_cast<gpointer>(on_CfgWnd_destroy),
-                                         nullptr);
-    gtk_widget_destroy(window_);
-    RunPendingEvents();
-    EXPECT_EQ(gtk_testing::LogMessageCount(), log_messages_) << "messages were logged";
-  }
+  Gtk3Window() : widgets_(built_.window()) {}
 
   void Load() override { LoadConfig(); }
   settings::SaveStatus Save() override { return SaveConfig(); }
   const settings::WidgetAccess& Widgets() const override { return widgets_; }
   void Edit(const std::string& name, const std::string& state) override {
-    GtkWidget* widget = Registered(window_, name.c_str());
+    GtkWidget* widget = Registered(built_.window(), name.c_str());
     ASSERT_NE(widget, nullptr) << name;
     if (GTK_IS_TOGGLE_BUTTON(widget)) {
       gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), state == "on");
@@ -385,8 +335,7 @@ class Gtk3Window : public testkit::WindowUnderTest {
   }
 
  private:
-  int log_messages_;
-  GtkWidget* window_;
+  gtk_testing::BuiltCfgWindow built_;
   RegistryWidgets widgets_;
 };
 
@@ -396,20 +345,20 @@ TEST_F(Gtk3WindowTest, ChosenItemsAreSavedAsTheirPositions) {
   gtk_combo_box_set_active(GTK_COMBO_BOX(widget("cmbFilter")), 6);
   ASSERT_TRUE(SaveConfig().saved);
   const std::string defaults = SavedDefaults();
-  EXPECT_EQ(saved_file(),
+  EXPECT_EQ(SavedFile(),
             testkit::WithEntryValue(testkit::WithEntryValue(defaults, "OffscreenDrawing", "1"),
                                     "TexFilter", "6"));
 }
 
 TEST_F(Gtk3WindowTest, ItemChosenWithTheKeyboardIsSavedAsItsPosition) {
   LoadConfig();
-  Show();
+  ShowAndWait();
   gtk_widget_grab_focus(widget("combo_entry5"));
   PressKey(widget("combo_entry5"), GDK_KEY_Down);
   PressKey(widget("combo_entry5"), GDK_KEY_Down);
   EXPECT_EQ(state("combo_entry5"), "3: Gfx card & soft - slow");
   ASSERT_TRUE(SaveConfig().saved);
-  EXPECT_EQ(saved_file(), testkit::WithEntryValue(SavedDefaults(), "FrameTextures", "3"));
+  EXPECT_EQ(SavedFile(), testkit::WithEntryValue(SavedDefaults(), "FrameTextures", "3"));
 }
 
 // The handlers: tests/gtk_testing/cfg_window_handlers_test.cpp.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cfg_window.h"
+#include "cfg_window_fixture.h"
 #include "cfg_window_handle.h"
 #include "files.h"
 #include "gtk_testing.h"
@@ -33,36 +34,16 @@ void RemoveDirectoryAtExit(const std::string& directory) {
   });
 }
 
-// A window just built, the current directory a scratch one meanwhile.
-class CfgWindowHandlers : public ::testing::Test {
+class CfgWindowHandlers : public CfgWindowFixture {
  protected:
-  void SetUp() override {
-    old_directory_ = fs::current_path();
-    fs::current_path(directory_.path());
-    window_ = create_CfgWnd();
-    CfgWindow = window_;
-  }
-  void TearDown() override {
-    CfgWindow = nullptr;
-    g_signal_handlers_disconnect_by_func(window_, reinterpret_cast<gpointer>(on_CfgWnd_destroy),
-                                         nullptr);
-    gtk_widget_destroy(window_);
-    RunPendingEvents();
-    fs::current_path(old_directory_);
-  }
-
   void ClickAndExpectExitZero(const char* button) {
     EXPECT_EXIT(
         {
-          RemoveDirectoryAtExit(directory_.path());
+          RemoveDirectoryAtExit(dir_);
           gtk_button_clicked(GTK_BUTTON(Registered(window_, button)));
         },
         ::testing::ExitedWithCode(0), "");
   }
-
-  testkit::ScratchDirectory directory_{"cfg-handlers"};
-  fs::path old_directory_;
-  GtkWidget* window_ = nullptr;
 };
 
 TEST_F(CfgWindowHandlers, CancelEndsTheProcessWithStatusZero) {
@@ -76,7 +57,7 @@ TEST_F(CfgWindowHandlers, OkThatSavesEndsTheProcessWithStatusZero) {
 TEST_F(CfgWindowHandlers, DestroyingTheWindowEndsTheProcessWithStatusZero) {
   EXPECT_EXIT(
       {
-        RemoveDirectoryAtExit(directory_.path());
+        RemoveDirectoryAtExit(dir_);
         gtk_widget_destroy(window_);
       },
       ::testing::ExitedWithCode(0), "");
@@ -120,10 +101,10 @@ gboolean AnswerErrorDialog(gpointer data) {
 TEST_F(CfgWindowHandlers, FailedSaveExplainsAndKeepsTheWindowOpen) {
   // A zero byte would cut the text short, so the save refuses the file.
   const std::string refused("\nResX = 800\n\0\nResY = 600\n", 25);
-  const std::string path = directory_.File(settings::kSettingsFileName);
+  const std::string path = dir_ / settings::kSettingsFileName;
   testkit::PutFile(path, refused);
   LoadConfig();
-  ASSERT_TRUE(ShowAndWait(window_));
+  ASSERT_TRUE(gtk_testing::ShowAndWait(window_));
 
   DialogSeen seen;
   const guint answering = g_timeout_add(20, AnswerErrorDialog, &seen);

@@ -3,13 +3,11 @@
 // directories; the permission cases run in a forked child as user nobody,
 // since root may write where a user may not.
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -23,9 +21,11 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "fake_widgets.h"
 #include "files.h"
 #include "holders.h"
@@ -43,7 +43,7 @@ using testkit::ReadFile;
 using testkit::ScratchDirectory;
 using Names = std::vector<std::string>;
 
-constexpr uid_t kNobody = 65534;
+using testkit::kNobody;
 const std::string kFileName = kSettingsFileName;
 
 class Umask {
@@ -97,61 +97,44 @@ struct ChildRun {
   SaveStatus status;
 };
 
-void SendAndExit(int fd, const std::string& message) {
-  std::size_t done = 0;
-  while (done < message.size()) {
-    const ssize_t n = ::write(fd, message.data() + done, message.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::_exit(0);  // no exit handlers: the parent's leak check is not the child's
-}
-
 ChildRun RunInChild(const ChildSetup& setup, const std::function<SaveStatus()>& save) {
-  int channel[2];
-  if (::pipe(channel) != 0) return {false, "pipe failed", {}};
-  const pid_t pid = ::fork();
-  if (pid < 0) return {false, "fork failed", {}};
-  if (pid == 0) {
-    ::close(channel[0]);
-    const int out = channel[1];
-    if (setup.as_nobody && ::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 ||
-          ::geteuid() != kNobody) {
-        SendAndExit(out, "Scannot become user nobody");
-      }
-    }
-    if (!setup.must_reach.empty() && ::access(setup.must_reach.c_str(), X_OK) != 0) {
-      SendAndExit(out, "Sthe child cannot enter " + setup.must_reach);
-    }
-    if (setup.file_size_limit != RLIM_INFINITY) {
-      struct rlimit limit {};
-      ::getrlimit(RLIMIT_FSIZE, &limit);
-      limit.rlim_cur = setup.file_size_limit;
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) SendAndExit(out, "Scannot limit the file size");
-    }
-    const SaveStatus status = save();
-    SendAndExit(out, std::string("R") + (status.saved ? '1' : '0') + status.message);
-  }
-  ::close(channel[1]);
-  std::string reply;
-  char buffer[512];
-  ssize_t n;
-  while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0) reply.append(buffer, n);
-  ::close(channel[0]);
-  int wait_status = 0;
-  ::waitpid(pid, &wait_status, 0);
+  const std::unique_ptr<testkit::OtherUser> nobody =
+      setup.as_nobody ? testkit::NobodyIfRoot() : nullptr;
+  testkit::ChildOptions options;
+  options.user = nobody.get();
+  // The report: 1 or 0 for saved, then the message; or why the child could
+  // not be set up.
+  const testkit::ChildResult child = testkit::RunInChild(
+      [&](std::string& report) {
+        if (!setup.must_reach.empty() && ::access(setup.must_reach.c_str(), X_OK) != 0) {
+          report = "the child cannot enter " + setup.must_reach;
+          return testkit::kCannotSetUp;
+        }
+        if (setup.file_size_limit != RLIM_INFINITY) {
+          struct rlimit limit {};
+          ::getrlimit(RLIMIT_FSIZE, &limit);
+          limit.rlim_cur = setup.file_size_limit;
+          if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            report = "cannot limit the file size";
+            return testkit::kCannotSetUp;
+          }
+        }
+        const SaveStatus status = save();
+        report = (status.saved ? "1" : "0") + status.message;
+        return 0;
+      },
+      options);
 
   ChildRun run;
-  if (!WIFEXITED(wait_status)) {
-    ADD_FAILURE() << "the saving child was killed by signal " << WTERMSIG(wait_status);
+  if (child.code < 0) {
+    ADD_FAILURE() << "the saving child was killed by signal " << -child.code;
     run.ran = true;
     run.status = SaveStatus::Failed("<child killed>");
-  } else if (reply.size() >= 2 && reply[0] == 'R') {
+  } else if (child.code == 0 && !child.report.empty()) {
     run.ran = true;
-    run.status = {reply[1] == '1', reply.substr(2)};
+    run.status = {child.report[0] == '1', child.report.substr(1)};
   } else {
-    run.why_not = reply.empty() ? "the child sent nothing" : reply.substr(1);
+    run.why_not = child.report.empty() ? "the child sent nothing" : child.report;
   }
   return run;
 }

@@ -1,5 +1,6 @@
 #include "child.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,16 +14,6 @@
 #include "session.h"
 
 namespace testkit {
-
-int RunInChild(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1000;
-  if (pid == 0) ::_exit(body());
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
 
 namespace {
 std::string OwnDirectory(const std::string& path, uid_t uid) {
@@ -48,16 +39,62 @@ bool OtherUser::TakeIds() const {
   return ::setgroups(0, nullptr) == 0 && ::setgid(gid()) == 0 && ::setuid(uid_) == 0;
 }
 
-int RunInChildAs(const OtherUser& user, const std::function<int()>& body) {
-  const std::vector<std::string> environment = user.Environment();
-  return RunInChild([&]() -> int {
-    if (!user.TakeIds()) return kCannotSetUp;
-    for (const std::string& variable : environment) {
-      const std::size_t equals = variable.find('=');
-      ::setenv(variable.substr(0, equals).c_str(), variable.c_str() + equals + 1, 1);
+std::unique_ptr<OtherUser> NobodyIfRoot() {
+  return ::geteuid() == 0 ? std::make_unique<OtherUser>(kNobody) : nullptr;
+}
+
+ChildResult RunInChild(const std::function<int(std::string& report)>& body,
+                       const ChildOptions& options) {
+  // Made before the fork: the child only takes them on.
+  const std::vector<std::string> environment =
+      options.user != nullptr ? options.user->Environment() : std::vector<std::string>{};
+  int channel[2];
+  if (::pipe2(channel, O_CLOEXEC) != 0) return {-1000, "pipe failed"};
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(channel[0]);
+    ::close(channel[1]);
+    return {-1000, "fork failed"};
+  }
+  if (pid == 0) {
+    ::close(channel[0]);
+    std::string report;
+    int code = kCannotSetUp;
+    if (options.user != nullptr && !options.user->TakeIds()) {
+      report =
+          "cannot become user " + std::to_string(options.user->uid()) + ": " + std::strerror(errno);
+    } else {
+      for (const std::string& variable : environment) {
+        const std::size_t equals = variable.find('=');
+        ::setenv(variable.substr(0, equals).c_str(), variable.c_str() + equals + 1, 1);
+      }
+      code = body(report);
     }
-    return body();
-  });
+    std::size_t done = 0;
+    while (done < report.size()) {
+      const ssize_t n = ::write(channel[1], report.data() + done, report.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(code);
+  }
+  ::close(channel[1]);
+  ChildResult result;
+  char buffer[512];
+  ssize_t n;
+  while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n > 0) result.report.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  return result;
+}
+
+int RunInChild(const std::function<int()>& body, const ChildOptions& options) {
+  return RunInChild([&](std::string&) { return body(); }, options).code;
 }
 
 }  // namespace testkit

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,6 @@ inline constexpr int kCannotSetUp = 77;
 
 // Root passes every permission check, so permission cases run as nobody.
 inline constexpr uid_t kNobody = 65534;
-
-// Runs `body` in a forked child and returns its exit code, or -signal.
-int RunInChild(const std::function<int()>& body);
 
 // Another user, as a run as that user sees itself: its user id, the group
 // of the same number and no other groups, and a home and a runtime
@@ -52,9 +50,28 @@ class OtherUser {
   std::string runtime_dir_;
 };
 
-// Runs `body` in a forked child as `user`, with its home and runtime
-// directory in the environment; the child exits with kCannotSetUp when it
-// cannot become that user.
-int RunInChildAs(const OtherUser& user, const std::function<int()>& body);
+// Root passes every permission check, so a permission case runs as nobody
+// when the test runs as root; null otherwise, where the test's own user is
+// unprivileged already.
+std::unique_ptr<OtherUser> NobodyIfRoot();
+
+struct ChildOptions {
+  // Run as this user, with its home and runtime directory in the environment.
+  const OtherUser* user = nullptr;
+};
+
+struct ChildResult {
+  int code = 0;        // what the body returned, or -signal
+  std::string report;  // what the body left in its argument
+};
+
+// Runs `body` in a forked child.  A child that cannot become the user asked
+// for ends with kCannotSetUp, the reason in its report.  The child leaves
+// through _exit: the parent's exit handlers (a leak check, scratch
+// directories) are not the child's.
+ChildResult RunInChild(const std::function<int(std::string& report)>& body,
+                       const ChildOptions& options = {});
+// The same for a body that reports through its exit code alone.
+int RunInChild(const std::function<int()>& body, const ChildOptions& options = {});
 
 }  // namespace testkit

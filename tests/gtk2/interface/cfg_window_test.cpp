@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cfg_window.h"
+#include "cfg_window_fixture.h"
 #include "cfg_window_handle.h"
 #include "cfg_window_table.h"
 #include "files.h"
@@ -35,8 +36,6 @@ void PrintTo(const WidgetRow* row, std::ostream* out) { *out << row->name; }
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kSettingsFile = "gpuVoxtrelKandri.cfg";
 
 // The widgets of the settings of one kind, as the key table names them; what
 // each widget is, where it sits and what it shows is checked against the
@@ -98,48 +97,15 @@ void SetState(GtkWidget* window, const char* name, const char* state) {
   gtk_entry_set_text(GTK_ENTRY(widget), state);
 }
 
-std::string ReadFile(const fs::path& path) { return testkit::ReadFile(path).value_or(""); }
-
 // What a save writes where there was no file.
 std::string SavedDefaults() { return testkit::Fixture("settings/from_scratch.saved.cfg"); }
 
 // ---------------------------------------------------------------------------
 // Fixture: a window just built, the current directory a fresh temporary one.
 
-class CfgWindowTest : public ::testing::Test {
+class CfgWindowTest : public gtk_testing::CfgWindowFixture {
  protected:
-  void SetUp() override {
-    char dir_template[] = "/tmp/cfg-window-test-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    dir_ = dir_template;
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-    window_ = create_CfgWnd();
-    CfgWindow = window_;
-  }
-
-  void TearDown() override {
-    CfgWindow = nullptr;
-    // Without its handler, so that tearing the window down does not end the test.
-    g_signal_handlers_disconnect_by_func(window_, reinterpret_cast<gpointer>(on_CfgWnd_destroy),
-                                         nullptr);
-    gtk_widget_destroy(window_);
-    gtk_testing::RunPendingEvents();
-    fs::current_path(old_dir_);
-    fs::remove_all(dir_);
-  }
-
-  GtkWidget* widget(const char* name) const { return gtk_testing::Registered(window_, name); }
   std::string state(const char* name) const { return StateOf(window_, name); }
-  std::string SavedFile() const { return ReadFile(dir_ / kSettingsFile); }
-
-  void ShowAndWait() {
-    ASSERT_TRUE(gtk_testing::ShowAndWait(window_)) << "the window was never mapped";
-  }
-
-  fs::path dir_;
-  fs::path old_dir_;
-  GtkWidget* window_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -343,24 +309,17 @@ TEST_F(CfgWindowTest, ShownWindowIs688By528) {
 
 class Gtk2Window : public testkit::WindowUnderTest {
  public:
-  Gtk2Window() : window_(create_CfgWnd()), widgets_(window_) { CfgWindow = window_; }
-  ~Gtk2Window() override {
-    CfgWindow = nullptr;
-    g_signal_handlers_disconnect_by_func(window_, reinterpret_cast<gpointer>(on_CfgWnd_destroy),
-                                         nullptr);
-    gtk_widget_destroy(window_);
-    gtk_testing::RunPendingEvents();
-  }
+  Gtk2Window() : widgets_(built_.window()) {}
 
   void Load() override { LoadConfig(); }
   settings::SaveStatus Save() override { return SaveConfig(); }
   const settings::WidgetAccess& Widgets() const override { return widgets_; }
   void Edit(const std::string& widget, const std::string& state) override {
-    SetState(window_, widget.c_str(), state.c_str());
+    SetState(built_.window(), widget.c_str(), state.c_str());
   }
 
  private:
-  GtkWidget* window_;
+  gtk_testing::BuiltCfgWindow built_;
   RegistryWidgets widgets_;
 };
 
