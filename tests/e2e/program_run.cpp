@@ -80,9 +80,17 @@ std::string ProgramFor(const Workspace& workspace, const RunOptions& options) {
 }
 }  // namespace
 
+namespace {
+// Before the environment is read for the program.
+const Workspace& WithSessionBus(const Workspace& workspace) {
+  testkit::EnsureSessionBus();
+  return workspace;
+}
+}  // namespace
+
 ProgramRun::ProgramRun(const Workspace& workspace, std::vector<std::string> arguments,
                        const RunOptions& options)
-    : workspace_(workspace),
+    : workspace_(WithSessionBus(workspace)),
       child_(ProgramFor(workspace, options), OptionsFor(workspace, std::move(arguments), options)) {
 }
 

@@ -93,6 +93,22 @@ void UseScratchHome() {
     const std::size_t equals = variable.find('=');
     ::setenv(variable.substr(0, equals).c_str(), variable.c_str() + equals + 1, 1);
   }
+  EnsureSessionBus();
+}
+
+void EnsureSessionBus() {
+  const char* display = std::getenv("DISPLAY");
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (display == nullptr || *display == '\0' || (bus != nullptr && *bus != '\0')) return;
+  // Ended when the process that made it ends, not by a forked child.
+  static SessionBus* own = nullptr;
+  static pid_t owner = 0;
+  own = new SessionBus({});
+  owner = ::getpid();
+  std::atexit([] {
+    if (::getpid() == owner) delete own;
+  });
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", own->address().c_str(), 1);
 }
 
 SessionBus::SessionBus(const std::vector<std::string>& environment, const OtherUser* user) {

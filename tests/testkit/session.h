@@ -32,8 +32,15 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes
 // Points HOME, XDG_RUNTIME_DIR and the XDG base directories of this process,
 // and so of every program it starts, at a scratch directory that lives as
 // long as the process: no ~/.gtkrc-2.0, GTK 3 setting or theme of the
-// machine's user reaches a test.  Call it once, early in main.
+// machine's user reaches a test.  Call it once, early in main.  It also
+// calls EnsureSessionBus.
 void UseScratchHome();
+
+// When this process has an X display but no session bus (a test run outside
+// the session of scripts/xsession.sh), starts a SessionBus for that display
+// that lives as long as the process and puts it in the environment, so that
+// no GTK program of the test launches one of its own.
+void EnsureSessionBus();
 
 // The variables that point a program at `home` as its HOME, with its XDG base
 // directories and `runtime_dir` as XDG_RUNTIME_DIR.
