@@ -81,18 +81,34 @@ std::optional<int32_t> ReadEntry(const char* text, const char* key) {
 
 namespace {
 bool IsTokenByte(char c) { return IsDigit(c) || c == '-'; }
+bool IsNameByte(char c) {
+  return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
 }  // namespace
+
+bool IsOwnEntry(const char* match, const char* key) {
+  const char* after_name = match + std::strlen(key);
+  if (IsNameByte(*after_name)) return false;
+  for (const char* p = after_name; *p != '\0'; ++p) {
+    if (*p == '=') return true;
+    if (*p == '\n') return false;
+  }
+  return false;
+}
 
 bool SetCfgVal(char* text, const char* key, int32_t value) {
   return SetCfgVal(text, kMaxTextLength, key, value);
 }
 
 bool SetCfgVal(char* text, std::size_t max_length, const char* key, int32_t value) {
+  return SetCfgValAt(text, max_length, std::strstr(text, key), key, value);
+}
+
+bool SetCfgValAt(char* text, std::size_t max_length, char* found, const char* key, int32_t value) {
   char digits[16];
   const std::size_t digit_count =
       static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%d", value));
 
-  char* found = std::strstr(text, key);
   if (found == nullptr) {
     const std::size_t length = std::strlen(text);
     const std::size_t key_length = std::strlen(key);

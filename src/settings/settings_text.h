@@ -51,6 +51,14 @@ int32_t ParseValue(const char* text);
 // The value of `key`, or nothing when the entry is absent.
 std::optional<int32_t> ReadEntry(const char* text, const char* key);
 
+// Whether `match`, an occurrence of `key` in a text, is that setting's own
+// entry rather than the start of a longer name, a comment, or a line whose
+// "=" lies further on: the byte after the name is not a letter, digit or "_",
+// and the first "=" after the name stands on the same line.  Only its own
+// entry may be updated in place; anything else would write into bytes that
+// belong to another entry or to the user.
+bool IsOwnEntry(const char* match, const char* key);
+
 // Writes `value` into the entry of `key` in place, or appends a new entry when
 // the key does not occur.  Returns false, leaving the text as it was, when the
 // result would not fit the buffer; an entry whose "=" line holds no number is
@@ -59,5 +67,9 @@ bool SetCfgVal(char* text, const char* key, int32_t value);
 
 // The same for a text that may hold up to `max_length` bytes.
 bool SetCfgVal(char* text, std::size_t max_length, const char* key, int32_t value);
+
+// The same with the key's first occurrence in `text` already found (null when
+// it does not occur), for a caller that has looked at it first.
+bool SetCfgValAt(char* text, std::size_t max_length, char* found, const char* key, int32_t value);
 
 }  // namespace settings

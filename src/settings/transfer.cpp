@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 namespace settings {
 
@@ -102,31 +103,55 @@ SettingValues WidgetValues(const WidgetAccess& widgets) {
 
 namespace {
 
-// A key with no "=" of its own takes the number of the next entry, which that
-// entry's own update puts back later; the text may outgrow its buffer on the
-// way although the result fits.  The updates therefore run with room for the
-// most that all thirty can add, and only the result must fit.
+// One update may lengthen a number that a later one shortens again, so the
+// text may outgrow its buffer on the way although the result fits.  The
+// updates therefore run with room for the most that all thirty can add, and
+// only the result must fit.
 constexpr std::size_t kRoom = kMaxTextLength + kSettings.size() * LongestAppendedEntry();
 
-// The thirty updates in table order, in a buffer of kRoom bytes.
-void RunUpdates(char* work, const SettingValues& values) {
-  for (std::size_t i = 0; i < kSettings.size(); ++i) {
-    // Cannot fail: the room holds every entry appended.
-    (void)SetCfgVal(work, kRoom, kSettings[i].key, values[i]);
-  }
+// "Name = value" and a newline: the line a setting gets where it may not be
+// updated in place, or where it would not read back.
+std::string EntryLine(const SettingRow& row, int32_t value) {
+  return std::string(row.name()) + " = " + std::to_string(value) + "\n";
 }
 
-// The updates can leave a setting reading another entry's number: a key with
-// no "=" of its own writes into the next entry, whose own update then puts its
-// number back; "\nScanLines" first matches a "ScanLinesBlend" line; "+5"
-// updated to -1 reads "+-1".  The plug-in finds entries by the same rule, so
-// such a setting gets a line of its own where the rule will find it first.
+// The thirty updates in table order, in a buffer of kRoom bytes.  A setting
+// whose key first matches something that is not its own entry (a longer
+// name, a line without "=" that would write into the next entry, a comment)
+// is not updated there: it gets a line of its own just after the newline that
+// begins the match, where the key rule then finds it first.  Returns the
+// table index of the last setting that needed such a line, if any.
+std::optional<std::size_t> RunUpdates(char* work, const SettingValues& values) {
+  std::optional<std::size_t> given_a_line;
+  for (std::size_t i = 0; i < kSettings.size(); ++i) {
+    const SettingRow& row = kSettings[i];
+    char* match = std::strstr(work, row.key);
+    if (match != nullptr && !IsOwnEntry(match, row.key)) {
+      // Cannot outgrow the room: the line is shorter than an appended entry.
+      const std::string line = EntryLine(row, values[i]);
+      char* at = match + 1;
+      std::memmove(at + line.size(), at, std::strlen(at) + 1);
+      std::memcpy(at, line.data(), line.size());
+      given_a_line = i;
+      continue;
+    }
+    // Cannot fail: the room holds every entry appended.
+    (void)SetCfgValAt(work, kRoom, match, row.key, values[i]);
+  }
+  return given_a_line;
+}
+
+// An entry updated in place can still read another number: "+5" updated to
+// -1 reads "+-1", and an "=" whose line holds no number is left alone while
+// the key rule reads on into the next line.  The plug-in finds entries by the
+// same rule, so such a setting gets a line of its own where the rule will find
+// it first.
 bool ReadsBack(const std::string& text, const SettingRow& row, int32_t value) {
   return ReadEntry(text.c_str(), row.key) == value;
 }
 
 void InsertEntryLine(std::string& text, const SettingRow& row, int32_t value) {
-  const std::string line = std::string(row.name()) + " = " + std::to_string(value) + "\n";
+  const std::string line = EntryLine(row, value);
   const std::size_t key = text.find(row.key);
   if (key == std::string::npos) {
     text += row.key + (" = " + std::to_string(value)) + "\n";  // as an update appends
@@ -163,8 +188,11 @@ ApplyOutcome RepairReadBack(std::string& text, const SettingValues& values) {
 ApplyOutcome ApplySettingValues(SettingsText& text, const SettingValues& values) {
   const std::unique_ptr<char[]> work(new char[kRoom + 1]);
   std::memcpy(work.get(), text.c_str(), text.length() + 1);
-  RunUpdates(work.get(), values);
-  if (std::strlen(work.get()) > kMaxTextLength) return {ApplyResult::kTooLong, nullptr, 0};
+  const std::optional<std::size_t> given_a_line = RunUpdates(work.get(), values);
+  if (std::strlen(work.get()) > kMaxTextLength) {
+    if (!given_a_line) return {ApplyResult::kTooLong, nullptr, 0};
+    return {ApplyResult::kTooLong, &kSettings[*given_a_line], values[*given_a_line]};
+  }
 
   std::string updated(work.get());
   const ApplyOutcome repaired = RepairReadBack(updated, values);

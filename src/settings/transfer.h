@@ -63,10 +63,14 @@ struct ApplyOutcome {
 };
 
 // Writes `values` into `text` by the thirty updates in table order, then makes
-// sure each setting reads back as written by the key rule: one that does not
-// gets a line "Name = value" just after the newline of its key's first match.
-// Nothing is added where every setting already reads back.  On failure the
-// text is unchanged.
+// sure each setting reads back as written by the key rule.  An update changes
+// only the number of the setting's own entry (IsOwnEntry); where its key first
+// matches anything else, such as "CfgFixes" alone on a line above another
+// entry, the setting gets a line "Name = value" just after the newline of that
+// match instead, and so does a setting that would not read back.  An update
+// never writes into another entry or a comment, and nothing is added where
+// every key first matches its own entry and reads back (every file the program
+// wrote).  On failure the text is unchanged.
 ApplyOutcome ApplySettingValues(SettingsText& text, const SettingValues& values);
 
 // The same for the widget values.  False, with the text unchanged, when the

@@ -1,8 +1,12 @@
-// A hand-edited file where a key's first "=" belongs to the next line: the
+// Hand-edited files where a key's first match is not its own entry: the
 // plug-in reads every setting by its key rule (the first newline-preceded
 // key, then the first "=", then the number), so the file that OK saves must
-// give back, by that rule, every value that the window showed.
+// give back, by that rule, every value that the window showed, and keep every
+// other entry and comment as it was.
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
 
 #include "cfg_driver.h"
 #include "key_table.h"
@@ -40,6 +44,40 @@ TEST(ReadBack, EverySavedValueReadsBackByTheKeyRule) {
         << row.name();
   }
 }
+
+// Files where a key first matches something that is not its own entry: a
+// line without "=" above another entry or above a comment, a longer name.
+// The user makes the edits of the golden file's ".changes" (a button is
+// clicked when it shows the other state) and OK must write exactly the
+// golden bytes, with the other entry or comment as it was.
+class OwnEntries : public testing::TestWithParam<const char*> {};
+
+TEST_P(OwnEntries, OkWritesNothingIntoAnotherEntryOrAComment) {
+  const std::string name = std::string("settings/") + GetParam();
+  XSession x;
+  Workspace workspace;
+  workspace.PutSettings(testkit::Fixture(name + ".cfg"));
+  ProgramRun run(workspace, {"CFG"});
+  CfgDriver window(x, run);
+  std::istringstream changes(testkit::Fixture(name + ".changes"));
+  std::string widget, state;
+  while (changes >> widget >> state) {
+    if (state == "on" || state == "off") {
+      window.Click(widget);  // each of these files shows the other state
+    } else {
+      window.Retype(widget, state);
+    }
+  }
+  window.ClickOk();
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
+  ExpectQuiet(run);
+  EXPECT_EQ(workspace.Settings(), testkit::Fixture(name + ".saved.cfg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OwnEntries,
+                         testing::Values("fixes_above_another_entry", "check_above_a_comment",
+                                         "blend_mode_only", "blend_without_equals_above_vram"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace e2e

@@ -101,6 +101,61 @@ TEST(RoundTripTest, LoadingWhatWasSavedGivesTheWindowBack) {
   EXPECT_TRUE(after == before) << text.str();
 }
 
+// An update changes a number only in the setting's own entry: where the key
+// first matches a longer name, a line without "=" or the very end of the text,
+// the setting gets the line "Name = value" just after the match's newline, and
+// the bytes there stay as they were.  Each text continues with the thirty
+// entries of kTypicalValues, which the save writes again.
+struct OwnEntryCase {
+  const char* label;
+  std::string before;
+  std::string after;
+};
+
+void PrintTo(const OwnEntryCase& c, std::ostream* out) { *out << c.label; }
+
+const std::string kEntries = testkit::EntriesText(testkit::kTypicalValues);
+
+std::string Without(std::string text, const std::string& part) {
+  return text.erase(text.find(part), part.size());
+}
+
+const OwnEntryCase kOwnEntryCases[] = {
+    {"LineWithoutEqualsAboveAnotherEntry", "\nCfgFixes\nWindowPosX = 7" + kEntries,
+     "\nCfgFixes = 5\nCfgFixes\nWindowPosX = 7" + kEntries},
+    {"CrLfLineWithoutEquals", "\r\nCfgFixes\r\nWindowPosX = 7\r\n" + kEntries,
+     "\r\nCfgFixes = 5\nCfgFixes\r\nWindowPosX = 7\r\n" + kEntries},
+    {"EqualsOnTheNextLine", "\nFrameRate\n= 75" + kEntries,
+     "\nFrameRate = 60\nFrameRate\n= 75" + kEntries},
+    {"NameGoesOnWithAnUnderscore", "\nFrameRate_max = 500" + kEntries,
+     "\nFrameRate = 60\nFrameRate_max = 500" + kEntries},
+    {"NameGoesOnWithADigit", "\nResX2 = 9" + kEntries, "\nResX = 1024\nResX2 = 9" + kEntries},
+    // The line ScanLines gets is no match for ScanLinesBlend, whose update
+    // sees the text as ScanLines left it.
+    {"LongerNameOfTwoSettings", "\nScanLinesBlendMode = 2" + kEntries,
+     "\nScanLines = 0\nScanLinesBlend = 0\nScanLinesBlendMode = 2" + kEntries},
+    {"NameAtTheEndOfTheText", Without(kEntries, "\nFrameRate = 60\n") + "\nFrameRate",
+     Without(kEntries, "\nFrameRate = 60\n") + "\nFrameRate = 60\nFrameRate"},
+    {"OtherByteAfterTheNameIsStillItsEntry", "\nFrameRate: = 75" + kEntries,
+     "\nFrameRate: = 60" + kEntries},
+};
+
+class OwnEntryTest : public testing::TestWithParam<OwnEntryCase> {};
+
+TEST_P(OwnEntryTest, NoOtherBytesAreWrittenInto) {
+  const OwnEntryCase& c = GetParam();
+  SettingsText text(c.before);
+  const ApplyOutcome outcome = ApplySettingValues(text, testkit::kTypicalValues);
+  ASSERT_EQ(outcome.result, ApplyResult::kApplied);
+  EXPECT_EQ(text.str(), c.after);
+  // What the save wrote is its own entry now: a second save keeps it.
+  ASSERT_EQ(ApplySettingValues(text, testkit::kTypicalValues).result, ApplyResult::kApplied);
+  EXPECT_EQ(text.str(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, OwnEntryTest, testing::ValuesIn(kOwnEntryCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
 }  // namespace settings
 
