@@ -1,10 +1,10 @@
 // What the configuration window pins of the theme's and the user's styles so
 // that its fixed pixel layout holds under any theme.
 #include <algorithm>
-#include <cstdarg>
 #include <string>
 
 #include "cfg_window_table.h"
+#include "printed.h"
 #include "text_scale.h"
 #include "toolkit.h"
 #include "window_builder.h"
@@ -26,17 +26,6 @@ struct LayoutStyle {
   // a tenth of the start-up: only bound where some style sets a font.
   std::string font_style;
 };
-
-std::string Printed(const char* format, ...) G_GNUC_PRINTF(1, 2);
-std::string Printed(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  gchar* text = g_strdup_vprintf(format, args);
-  va_end(args);
-  std::string result = text;
-  g_free(text);
-  return result;
-}
 
 const LayoutStyle& Style() {
   static const LayoutStyle style = [] {

@@ -2,24 +2,13 @@
 // fixed pixel layout holds under any theme.
 #include <gdk/gdkx.h>
 
-#include <cstdarg>
 #include <string>
 
+#include "printed.h"
 #include "text_scale.h"
 #include "toolkit.h"
 
 namespace {
-
-std::string Printed(const char* format, ...) G_GNUC_PRINTF(1, 2);
-std::string Printed(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  gchar* text = g_strdup_vprintf(format, args);
-  va_end(args);
-  std::string result = text;
-  g_free(text);
-  return result;
-}
 
 // A length in CSS pixels; the locale's decimal comma would end the rule.
 std::string CssPixels(double pixels) {
