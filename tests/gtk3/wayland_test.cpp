@@ -29,6 +29,7 @@
 #include "cfg_window_table.h"
 #include "gtk3_test_support.h"
 #include "gtk_testing.h"
+#include "private_display.h"
 #include "session.h"
 #include "settings_widgets.h"
 
@@ -54,9 +55,15 @@ fs::path MakeTempDir(const char* prefix) {
 
 // A weston of its own: its socket and lock live in a private runtime
 // directory, removed with it, and its clients have a session bus of their own.
+// Its X11 back end draws into a window on an X server of its own too: on the
+// shared display, its window came and went among the other tests' windows
+// under their window manager, and a killed weston could leave that window
+// manager with a frame it never let go of.
 class Weston {
  public:
   bool Start(int scale) {
+    display_ = std::make_unique<gtk_testing::PrivateDisplay>("");
+    if (display_->name().empty()) return false;
     runtime_dir_ = MakeTempDir("gtk3-wayland");
     if (runtime_dir_.empty()) return false;
     chmod(runtime_dir_.c_str(), 0700);
@@ -65,6 +72,7 @@ class Weston {
     pid_ = fork();
     if (pid_ == 0) {
       setenv("XDG_RUNTIME_DIR", runtime_dir_.c_str(), 1);
+      setenv("DISPLAY", display_->name().c_str(), 1);
       const std::string socket_option = "--socket=" + socket_;
       const std::string scale_option = "--scale=" + std::to_string(scale);
       const std::string log_option = "--log=" + log;
@@ -76,8 +84,9 @@ class Weston {
     // Ready once its socket is there.
     for (int i = 0; i < 500; ++i) {
       if (fs::exists(runtime_dir_ / socket_)) {
-        bus_ = std::make_unique<testkit::SessionBus>(std::vector<std::string>{
-            "DISPLAY", "WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtime_dir_.string()});
+        bus_ = std::make_unique<testkit::SessionBus>(
+            std::vector<std::string>{"DISPLAY=" + display_->name(), "WAYLAND_DISPLAY=" + socket_,
+                                     "XDG_RUNTIME_DIR=" + runtime_dir_.string()});
         return true;
       }
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
@@ -96,6 +105,7 @@ class Weston {
       waitpid(pid_, nullptr, 0);
     }
     if (!runtime_dir_.empty()) fs::remove_all(runtime_dir_);
+    display_.reset();
   }
 
   // The environment of a client of this compositor alone, with no X display.
@@ -123,6 +133,7 @@ class Weston {
   fs::path runtime_dir_;
   std::string socket_;
   pid_t pid_ = -1;
+  std::unique_ptr<gtk_testing::PrivateDisplay> display_;
   std::unique_ptr<testkit::SessionBus> bus_;
 };
 
@@ -177,7 +188,6 @@ std::string Self() { return fs::read_symlink("/proc/self/exe").string(); }
 class WaylandTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (g_getenv("DISPLAY") == nullptr) GTEST_SKIP() << "weston's X11 back end needs DISPLAY";
     if (!weston_.Start(GetParam())) GTEST_SKIP() << "weston did not start: " << weston_.Log();
     dir_ = MakeTempDir("gtk3-wayland-run");
     ASSERT_FALSE(dir_.empty());
