@@ -101,11 +101,8 @@ TEST(ReturnKey, RefusedSaveShowsTheMessageAndTheKeysCloseOnlyIt) {
   XSession x;
   Workspace workspace;
   ASSERT_EQ(::mkfifo(workspace.settings_path().c_str(), 0644), 0);
-  const std::string dialog_log = workspace.run_dir() + "/../dialogs.txt";
-  RunOptions options;
-  options.extra_environment = {std::string("GTK_MODULES=") + CFG_DIALOG_TEXT_MODULE,
-                               "CFG_TEST_DIALOG_LOG=" + dialog_log};
-  ProgramRun run(workspace, {"CFG"}, options);
+  const std::string dialog_log = DialogLog(workspace);
+  ProgramRun run(workspace, {"CFG"}, DialogTextRun(workspace, CFG_DIALOG_TEXT_MODULE));
   CfgDriver window(x, run);
 
   for (KeySym closing : {XK_Return, XK_Escape}) {

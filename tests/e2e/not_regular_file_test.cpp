@@ -63,12 +63,8 @@ TEST_P(SpecialFile, OkReportsAndLeavesTheNodeAlone) {
   const mode_t type = c.node == Node::kFifo ? S_IFIFO : S_IFCHR;
   const std::vector<std::string> entries_before = workspace.Entries();
 
-  // Beside the run directory, where the program's saves cannot reach.
-  const std::string dialog_log = workspace.run_dir() + "/../dialogs.txt";
-  RunOptions options;
-  options.extra_environment = {std::string("GTK_MODULES=") + CFG_DIALOG_TEXT_MODULE,
-                               "CFG_TEST_DIALOG_LOG=" + dialog_log};
-  ProgramRun run(workspace, {"CFG"}, options);
+  const std::string dialog_log = DialogLog(workspace);
+  ProgramRun run(workspace, {"CFG"}, DialogTextRun(workspace, CFG_DIALOG_TEXT_MODULE));
   CfgDriver window(x, run);
   window.ClickOk();
 

@@ -30,6 +30,17 @@ std::string ReadFixture(const std::string& name) { return testkit::Fixture("e2e/
 
 std::string SavedDefaults() { return testkit::Fixture("settings/from_scratch.saved.cfg"); }
 
+std::string DialogLog(const Workspace& workspace) {
+  return workspace.run_dir() + "/../dialogs.txt";
+}
+
+RunOptions DialogTextRun(const Workspace& workspace, const std::string& module) {
+  RunOptions options;
+  options.extra_environment = {"GTK_MODULES=" + module,
+                               "CFG_TEST_DIALOG_LOG=" + DialogLog(workspace)};
+  return options;
+}
+
 Workspace::Workspace() : run_dir_(scratch_.File("run")) {
   for (const auto& [path, mode] :
        {std::pair{run_dir_, 0755}, std::pair{home_dir(), 0700}, std::pair{runtime_dir(), 0700}}) {

@@ -70,6 +70,13 @@ struct RunOptions {
   const testkit::OtherUser* user = nullptr;
 };
 
+// Where the dialog-text module (GTK_MODULES) writes the text of each message
+// the program shows: beside the run directory, out of reach of its saves.
+std::string DialogLog(const Workspace& workspace);
+
+// Options that load that module from `module` and point it at DialogLog.
+RunOptions DialogTextRun(const Workspace& workspace, const std::string& module);
+
 // One start of the program in a workspace.
 class ProgramRun {
  public:

@@ -92,11 +92,13 @@ std::string RefusedSaveMessage(Workspace& workspace, RunOptions options,
     ::chmod(module.c_str(), 0755);
   }
   XSession x(display ? display->name() : "");
-  const std::string dialog_log = workspace.run_dir() + "/../dialogs.txt";
+  const std::string dialog_log = DialogLog(workspace);
   testkit::PutFile(dialog_log, "");
   ::chmod(dialog_log.c_str(), 0666);  // for a run as another user
-  options.extra_environment.push_back("GTK_MODULES=" + module);
-  options.extra_environment.push_back("CFG_TEST_DIALOG_LOG=" + dialog_log);
+  const RunOptions dialog_text = DialogTextRun(workspace, module);
+  options.extra_environment.insert(options.extra_environment.end(),
+                                   dialog_text.extra_environment.begin(),
+                                   dialog_text.extra_environment.end());
   ProgramRun run(workspace, {"CFG"}, options);
   CfgDriver window(x, run);
   before_ok();
