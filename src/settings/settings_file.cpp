@@ -2,6 +2,7 @@
 
 #include <acl/libacl.h>
 #include <attr/libattr.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -209,21 +210,49 @@ struct OldFile {
   int fd = -1;
 };
 
-// Whether `path` carries extended attributes (an access control list is one).
-bool HasAttributes(const std::string& path) {
-  const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+// Whether a listxattr call's result shows extended attributes (an access
+// control list is one), or could not tell.
+bool ShowsAttributes(ssize_t size) {
   return size > 0 || (size < 0 && errno != ENOTSUP && errno != ENOSYS);
+}
+
+// The copies of the attribute and access control list libraries.  They are
+// loaded when a save first meets a file that has attributes: linked into the
+// program, their symbols would be searched in every symbol lookup of every
+// start-up (a million instructions, up to 1 % of opening the configuration
+// window), for a copy that most saves never make.
+struct AttributeCopies {
+  decltype(&::attr_copy_fd) attributes = nullptr;
+  decltype(&::perm_copy_fd) permissions = nullptr;
+};
+
+void* LibrarySymbol(const char* library, const char* symbol) {
+  void* handle = ::dlopen(library, RTLD_NOW | RTLD_LOCAL);
+  return handle != nullptr ? ::dlsym(handle, symbol) : nullptr;
+}
+
+// Null when either library is missing.
+const AttributeCopies* LoadAttributeCopies() {
+  static const AttributeCopies copies{
+      reinterpret_cast<decltype(&::attr_copy_fd)>(LibrarySymbol("libattr.so.1", "attr_copy_fd")),
+      reinterpret_cast<decltype(&::perm_copy_fd)>(LibrarySymbol("libacl.so.1", "perm_copy_fd"))};
+  return copies.attributes != nullptr && copies.permissions != nullptr ? &copies : nullptr;
 }
 
 // Gives the new file the old one's access control list and extended
 // attributes, as "cp --preserve=mode,xattr" does.  Without them the new file
 // would be open to the owning group as far as the old list's mask allowed,
-// and closed to the users the list named.
+// and closed to the users the list named.  A file without any has nothing
+// to copy beyond its mode, which the new file already has.
 int CopyAttributes(int fd, const OldFile& old) {
-  if (old.fd < 0) return HasAttributes(old.path) ? EACCES : 0;
-  if (::attr_copy_fd(old.path.c_str(), old.fd, "", fd, nullptr, nullptr) != 0)
+  if (old.fd < 0) return ShowsAttributes(::listxattr(old.path.c_str(), nullptr, 0)) ? EACCES : 0;
+  if (!ShowsAttributes(::flistxattr(old.fd, nullptr, 0))) return 0;
+  const AttributeCopies* copy = LoadAttributeCopies();
+  if (copy == nullptr) return ELIBACC;
+  errno = 0;
+  if (copy->attributes(old.path.c_str(), old.fd, "", fd, nullptr, nullptr) != 0)
     return errno != 0 ? errno : EIO;
-  if (::perm_copy_fd(old.path.c_str(), old.fd, "", fd, nullptr) != 0)
+  if (copy->permissions(old.path.c_str(), old.fd, "", fd, nullptr) != 0)
     return errno != 0 ? errno : EIO;
   return 0;
 }
@@ -240,7 +269,6 @@ Outcome WriteNewFile(int fd, mode_t mode, const OldFile* old, const std::string&
   }
   if (::fchmod(fd, mode) != 0) return {errno, Step::kWrite};
   if (old != nullptr) {
-    errno = 0;
     if (const int error = CopyAttributes(fd, *old); error != 0)
       return {error, Step::kCopyAttributes};
   }
