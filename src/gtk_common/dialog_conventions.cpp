@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "entry_text.h"
+#include "toolkit.h"
 #include "window_builder.h"
 
 namespace {
@@ -43,18 +44,18 @@ gboolean OnDialogKeyPress(GtkWidget* window, GdkEventKey* event, gpointer data) 
   }
 }
 
-void SetReadingOrder(GtkWidget* window, const WindowTable& table) {
+void SetReadingOrder(const WindowTable& table, const BuiltWidgets& widgets) {
   for (const WidgetRow& area : table) {
     if (area.role != Role::kFixedArea) continue;
     GList* chain = nullptr;
     for (const WidgetRow* row : windows::FocusOrder(table, area.name)) {
-      chain = g_list_prepend(chain, RegisteredWidget(window, row->name));
+      chain = g_list_prepend(chain, widgets(row->name));
     }
     chain = g_list_reverse(chain);
     // GTK 3 deprecates focus chains in favour of a focus handler of one's
     // own, which would repeat what GTK 2 and GTK 3 do with a chain.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gtk_container_set_focus_chain(GTK_CONTAINER(RegisteredWidget(window, area.name)), chain);
+    gtk_container_set_focus_chain(GTK_CONTAINER(widgets(area.name)), chain);
     G_GNUC_END_IGNORE_DEPRECATIONS
     g_list_free(chain);
   }
@@ -69,48 +70,57 @@ gboolean OnNumberFieldFocusOut(GtkWidget* entry, GdkEventFocus* /*event*/, gpoin
   return FALSE;
 }
 
-void ShowSavedNumbers(GtkWidget* window, const WindowTable& table) {
+void ShowSavedNumbers(const WindowTable& table, const BuiltWidgets& widgets) {
   for (const WidgetRow& row : table) {
     if (row.role != Role::kEntry) continue;
     const settings::SettingRow* setting = settings::SettingOfWidget(row.name);
     if (setting == nullptr || setting->kind != settings::WidgetKind::kEntry) continue;
-    g_signal_connect(RegisteredWidget(window, row.name), "focus-out-event",
-                     G_CALLBACK(OnNumberFieldFocusOut), const_cast<settings::SettingRow*>(setting));
+    g_signal_connect(widgets(row.name), "focus-out-event", G_CALLBACK(OnNumberFieldFocusOut),
+                     const_cast<settings::SettingRow*>(setting));
   }
+}
+
+// The accessible's own properties, rather than ATK's calls: the program then
+// does not link ATK itself, whose symbols would be searched in every symbol
+// lookup of the start-up.
+void SetAccessibleName(GtkWidget* widget, const char* name) {
+  g_object_set(gtk_widget_get_accessible(widget), "accessible-name", name, nullptr);
 }
 
 // A label's mnemonic widget is what GTK turns into the label-for and
 // labelled-by relations; neither toolkit names a field by its label, so the
 // field gets the label's text as its name.  A list takes the focus in its
 // text field, which gets the same relation and name.
-void NameFieldsByTheirLabels(GtkWidget* window, const WindowTable& table, bool accessible) {
+void NameFieldsByTheirLabels(const WindowTable& table, const BuiltWidgets& widgets,
+                             bool accessible) {
   for (const WidgetRow& row : table) {
     if (row.label_for == nullptr) continue;
-    GtkWidget* label = RegisteredWidget(window, row.name);
-    GtkWidget* field = RegisteredWidget(window, row.label_for);
+    GtkWidget* label = widgets(row.name);
+    GtkWidget* field = widgets(row.label_for);
     gtk_label_set_mnemonic_widget(GTK_LABEL(label), field);
-    if (accessible) atk_object_set_name(gtk_widget_get_accessible(field), row.text);
+    if (accessible) SetAccessibleName(field, row.text);
     const WidgetRow* field_row = table.Find(row.label_for);
     if (field_row != nullptr && field_row->entry_name != nullptr) {
-      GtkWidget* list_entry = RegisteredWidget(window, field_row->entry_name);
+      GtkWidget* list_entry = widgets(field_row->entry_name);
       gtk_widget_add_mnemonic_label(list_entry, label);
-      if (accessible) atk_object_set_name(gtk_widget_get_accessible(list_entry), row.text);
+      if (accessible) SetAccessibleName(list_entry, row.text);
     }
   }
 }
 
 }  // namespace
 
-void AddDialogConventions(GtkWidget* window, const WindowTable& table) {
+void AddDialogConventions(GtkWidget* window, const WindowTable& table,
+                          const BuiltWidgets& widgets) {
   g_signal_connect(window, "key-press-event", G_CALLBACK(OnDialogKeyPress),
                    const_cast<WindowTable*>(&table));
-  SetReadingOrder(window, table);
-  ShowSavedNumbers(window, table);
-  // GTK 2 has accessible objects only with an accessibility module, which it
-  // loads when the desktop asks for one (GTK_MODULES); without it, the
-  // objects are stand-ins that nothing reads, and making them would cost
-  // the start-up for nothing.  GTK 3 has its own.
-  const bool accessible = atk_get_toolkit_name() != nullptr;
-  NameFieldsByTheirLabels(window, table, accessible);
-  if (accessible) atk_object_set_role(gtk_widget_get_accessible(window), ATK_ROLE_DIALOG);
+  SetReadingOrder(table, widgets);
+  ShowSavedNumbers(table, widgets);
+  // Without accessible objects of the toolkit's own, making stand-ins that
+  // nothing reads would cost the start-up for nothing.
+  const bool accessible = toolkit::HasAccessibleObjects();
+  NameFieldsByTheirLabels(table, widgets, accessible);
+  if (accessible) {
+    g_object_set(gtk_widget_get_accessible(window), "accessible-role", ATK_ROLE_DIALOG, nullptr);
+  }
 }

@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 
+#include "window_builder.h"
 #include "window_table.h"
 
 // - Return in a field, list or check box presses the table's accept button,
@@ -16,4 +17,6 @@
 // - Each label with a field names that field (labelled-by, label-for, and the
 //   field's name), and the window is a dialog to assistive technologies.
 // Changes nothing that is drawn.
-void AddDialogConventions(GtkWidget* window, const windows::WindowTable& table);
+// `widgets` are the window's, by name.
+void AddDialogConventions(GtkWidget* window, const windows::WindowTable& table,
+                          const BuiltWidgets& widgets);

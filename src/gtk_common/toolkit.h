@@ -36,6 +36,8 @@ GtkWidget* NewList();
 GtkWidget* FillList(GtkWidget* list, const settings::ItemList& items);
 // Shows `widget` at `box` inside the fixed area `parent`.
 void PutWidget(GtkWidget* parent, GtkWidget* widget, const windows::Box& box);
+// Whether widgets have accessible objects that assistive technologies read.
+bool HasAccessibleObjects();
 
 }  // namespace toolkit
 

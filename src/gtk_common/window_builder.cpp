@@ -27,26 +27,28 @@ GtkWidget* CreateDialogWindow(const char* name, const char* title, int border_wi
 }
 
 // The registry holds a reference, released when the window is destroyed.
-void RegisterWidget(GtkWidget* window, const char* name, GtkWidget* widget) {
+void RegisterWidget(GtkWidget* window, const char* name, GtkWidget* widget, BuiltWidgets* built) {
   g_object_set_data_full(G_OBJECT(window), name, g_object_ref(widget), ReleaseWidget);
+  built->Add(name, widget);
 }
 
 // With its own window, a fixed container takes its children's positions
 // relative to itself.
-GtkWidget* NewFixedArea(GtkWidget* window, const char* name) {
+GtkWidget* NewFixedArea(GtkWidget* window, const char* name, BuiltWidgets* built) {
   GtkWidget* fixed = gtk_fixed_new();
   gtk_widget_set_has_window(fixed, TRUE);
-  RegisterWidget(window, name, fixed);
+  RegisterWidget(window, name, fixed, built);
   gtk_widget_show(fixed);
   return fixed;
 }
 
 // The text field shows the chosen item and takes no typing or pasting: only
 // the arrow keys and the pop-up list choose.
-void FillList(GtkWidget* window, GtkWidget* list, const windows::WidgetRow& row) {
+void FillList(GtkWidget* window, GtkWidget* list, const windows::WidgetRow& row,
+              BuiltWidgets* built) {
   GtkWidget* entry = toolkit::FillList(list, row.items);
   gtk_editable_set_editable(GTK_EDITABLE(entry), FALSE);
-  RegisterWidget(window, row.entry_name, entry);
+  RegisterWidget(window, row.entry_name, entry, built);
 }
 
 GtkWidget* NewPlacedWidget(const windows::WidgetRow& row, GSList** radio_group) {
@@ -81,11 +83,12 @@ GtkWidget* NewPlacedWidget(const windows::WidgetRow& row, GSList** radio_group) 
   g_error("\"%s\" is not a placed widget", row.name);
 }
 
-void PlaceWidget(GtkWidget* window, const windows::WidgetRow& row, GSList** radio_group) {
+void PlaceWidget(GtkWidget* window, const windows::WidgetRow& row, GSList** radio_group,
+                 BuiltWidgets* built) {
   GtkWidget* widget = NewPlacedWidget(row, radio_group);
-  RegisterWidget(window, row.name, widget);
-  if (row.role == windows::Role::kList) FillList(window, widget, row);
-  toolkit::PutWidget(RegisteredWidget(window, row.parent), widget,
+  RegisterWidget(window, row.name, widget, built);
+  if (row.role == windows::Role::kList) FillList(window, widget, row, built);
+  toolkit::PutWidget((*built)(row.parent), widget,
                      windows::ScaleBox(row.box, toolkit::LayoutScale()));
 }
 
@@ -100,25 +103,28 @@ GtkWidget* BuildWindow(const windows::WindowTable& table) {
   const windows::WidgetRow& top = table.window();
   GtkWidget* window = CreateDialogWindow(
       top.name, top.text, windows::ScaleLength(toolkit::LayoutScale(), table.border_width));
+  // Lists register their text fields too.
+  BuiltWidgets built(2 * table.row_count);
+  built.Add(top.name, window);
   GSList* radio_group = nullptr;
   // The window's own area enters it last, holding every widget: each widget
   // added inside a window makes its styles and sizes be looked up again.
   GtkWidget* top_area = nullptr;
   for (const windows::WidgetRow& row : table) {
     if (row.role == windows::Role::kFixedArea) {
-      GtkWidget* area = NewFixedArea(window, row.name);
-      GtkWidget* parent = RegisteredWidget(window, row.parent);
+      GtkWidget* area = NewFixedArea(window, row.name, &built);
+      GtkWidget* parent = built(row.parent);
       if (parent == window) {
         top_area = area;
       } else {
         gtk_container_add(GTK_CONTAINER(parent), area);
       }
     } else if (row.placed()) {
-      PlaceWidget(window, row, &radio_group);
+      PlaceWidget(window, row, &radio_group, &built);
     }
   }
   if (top_area != nullptr) gtk_container_add(GTK_CONTAINER(window), top_area);
   toolkit::FinishWindow(window, table);
-  AddDialogConventions(window, table);
+  AddDialogConventions(window, table, built);
   return window;
 }

@@ -1,13 +1,32 @@
 // GTK 2's calls of the window builder.
+#include <dlfcn.h>
+
 #include "toolkit.h"
 
 namespace toolkit {
 
-GtkWidget* NewEntry(int max_length) {
-  return max_length > 0 ? gtk_entry_new_with_max_length(max_length) : gtk_entry_new();
+namespace {
+
+// The character GTK would choose itself for hidden text, given at once:
+// otherwise each entry finds it again, by laying out candidates in its font,
+// whenever its style is looked up.
+GtkWidget* WithInvisibleChar(GtkWidget* entry) {
+  gtk_entry_set_invisible_char(GTK_ENTRY(entry), 0x25CF);
+  return entry;
 }
 
-GtkWidget* NewList() { return gtk_combo_new(); }
+}  // namespace
+
+GtkWidget* NewEntry(int max_length) {
+  return WithInvisibleChar(max_length > 0 ? gtk_entry_new_with_max_length(max_length)
+                                          : gtk_entry_new());
+}
+
+GtkWidget* NewList() {
+  GtkWidget* list = gtk_combo_new();
+  WithInvisibleChar(GTK_COMBO(list)->entry);
+  return list;
+}
 
 GtkWidget* FillList(GtkWidget* list, const settings::ItemList& items) {
   // The list holds only its own items, and refuses any other text by taking
@@ -27,13 +46,24 @@ GtkWidget* FillList(GtkWidget* list, const settings::ItemList& items) {
 }
 
 void PutWidget(GtkWidget* parent, GtkWidget* widget, const windows::Box& box) {
+  gtk_widget_set_usize(widget, box.width, box.height);
   gtk_widget_show(widget);
   // GTK 2 allocates a shown child at once when its position is set, before it
   // has its size; a drop-down list then gives its parts negative widths.  Set
   // before the widget has a parent, the position only waits for the layout.
   gtk_widget_set_uposition(widget, box.x, box.y);
   gtk_fixed_put(GTK_FIXED(parent), widget, box.x, box.y);
-  gtk_widget_set_usize(widget, box.width, box.height);
+}
+
+// GTK 2 has them only with an accessibility module, which it loads when the
+// desktop asks for one (GTK_MODULES); without one, ATK hands out stand-ins
+// and knows no toolkit.  ATK, loaded with GTK, is asked at run time: in the
+// program's own list of libraries it would be searched in every symbol
+// lookup of the start-up.
+bool HasAccessibleObjects() {
+  const auto toolkit_name = reinterpret_cast<decltype(&atk_get_toolkit_name)>(
+      ::dlsym(RTLD_DEFAULT, "atk_get_toolkit_name"));
+  return toolkit_name != nullptr && toolkit_name() != nullptr;
 }
 
 }  // namespace toolkit

@@ -81,17 +81,24 @@ void SetUpArrow(GtkWidget* widget, gpointer /*data*/) {
 
 namespace toolkit {
 
+// The character GTK would choose itself for hidden text, given at once:
+// otherwise each entry finds it by laying out candidates in its font.
+constexpr gunichar kInvisibleChar = 0x25CF;
+
 GtkWidget* NewEntry(int max_length) {
-  // The character GTK would choose itself for hidden text, given at once:
-  // otherwise each entry finds it by laying out candidates in its font.
-  GtkWidget* entry = GTK_WIDGET(g_object_new(GTK_TYPE_ENTRY, "invisible-char", 0x25CF, nullptr));
+  GtkWidget* entry =
+      GTK_WIDGET(g_object_new(GTK_TYPE_ENTRY, "invisible-char", kInvisibleChar, nullptr));
   if (max_length > 0) gtk_entry_set_max_length(GTK_ENTRY(entry), max_length);
   // Otherwise the entry asks for the width of 20 characters, beyond its box.
   gtk_entry_set_width_chars(GTK_ENTRY(entry), 0);
   return entry;
 }
 
-GtkWidget* NewList() { return gtk_combo_box_text_new_with_entry(); }
+GtkWidget* NewList() {
+  GtkWidget* list = gtk_combo_box_text_new_with_entry();
+  gtk_entry_set_invisible_char(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(list))), kInvisibleChar);
+  return list;
+}
 
 GtkWidget* FillList(GtkWidget* list, const settings::ItemList& items) {
   for (const char* item : items) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(list), item);
@@ -108,5 +115,8 @@ void PutWidget(GtkWidget* parent, GtkWidget* widget, const windows::Box& box) {
   gtk_widget_show_all(widget);
   gtk_fixed_put(GTK_FIXED(parent), widget, box.x, box.y);
 }
+
+// GTK 3 always has its own.
+bool HasAccessibleObjects() { return true; }
 
 }  // namespace toolkit
