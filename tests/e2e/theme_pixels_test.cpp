@@ -15,6 +15,7 @@
 #include "cfg_driver.h"
 #include "cfg_window_table.h"
 #include "front_end.h"
+#include "private_display.h"
 #include "program_run.h"
 
 namespace e2e {
@@ -200,6 +201,55 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"dark_variant", nullptr, "GTK_THEME=Adwaita:dark", false},
         ChoiceCase{"other_theme", nullptr, "GTK_THEME=HighContrast", false}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.label; });
+
+// A desktop's settings manager names the theme over XSETTINGS; GTK then loads
+// it its own way.  On a display of the test's own, since the manager's
+// settings reach every program on its display.
+struct DisplaySettingsCase {
+  const char* label;
+  const char* settings;  // xsettingsd's configuration
+  bool built_in;
+};
+
+void PrintTo(const DisplaySettingsCase& c, std::ostream* os) { *os << c.label; }
+
+class DisplaySettings : public ::testing::TestWithParam<DisplaySettingsCase> {};
+
+TEST_P(DisplaySettings, NamingAThemeKeepsGtksOwnPath) {
+  const DisplaySettingsCase& c = GetParam();
+  gtk_testing::PrivateDisplay display("", true);
+  ASSERT_FALSE(display.name().empty());
+  Workspace workspace;
+  workspace.PutSettings(SavedDefaults());
+  const std::string config = workspace.home_dir() + "/xsettingsd.conf";
+  testkit::PutFile(config, c.settings);
+  SpawnOptions spawn;
+  spawn.arguments = {"-c", config};
+  spawn.directory = workspace.home_dir();
+  spawn.stdout_path = workspace.home_dir() + "/xsettingsd.out";
+  spawn.stderr_path = workspace.home_dir() + "/xsettingsd.err";
+  spawn.extra_environment = display.Environment();
+  ChildProcess manager("/usr/bin/xsettingsd", spawn);
+
+  XSession x(display.name());
+  const Atom selection = x.AtomNamed("_XSETTINGS_S0");
+  ASSERT_TRUE(PollUntil(manager, [&] {
+    return XGetSelectionOwner(x.display(), selection) != None;
+  })) << "the settings manager did not start";
+
+  RunOptions options;
+  options.extra_environment = display.Environment();
+  options.extra_environment.push_back("G_MESSAGES_DEBUG=all");
+  ProgramRun run(workspace, {"CFG"}, options);
+  WaitForWindow(x, run, kCfgTitle);
+  EXPECT_EQ(UsedTheCut(run), c.built_in) << run.Stdout();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplaySettings,
+    ::testing::Values(DisplaySettingsCase{"theme_named", "Net/ThemeName \"Adwaita\"\n", false},
+                      DisplaySettingsCase{"other_settings", "Net/CursorBlink 0\n", true}),
+    [](const ::testing::TestParamInfo<DisplaySettingsCase>& info) { return info.param.label; });
 
 }  // namespace
 }  // namespace e2e
