@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -32,19 +33,35 @@ struct PixelCase {
 
 void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.label; }
 
-// The window's pixels once they stay the same (transitions of the theme
-// last up to 200 ms).
-std::vector<unsigned long> SteadyPixels(XSession& x, Window window) {
+// The window's pixels once they have stayed the same for longer than the
+// theme's transitions (200 ms), which a loaded machine may draw late.
+struct Shot {
+  int width = 0;
+  std::vector<unsigned long> pixels;
+};
+
+// Asks the program to draw all of `window` again, as the X server does when a
+// window above it goes: what a partial redraw left behind (the focus ring's
+// top line at scale 2 goes or stays by the timing alone) is then drawn anew.
+void ExposeAll(XSession& x, Window window) {
+  XClearArea(x.display(), window, 0, 0, 0, 0, True);
+  for (Window child : x.Children(window)) ExposeAll(x, child);
+}
+
+Shot SteadyPixels(XSession& x, Window window) {
+  ExposeAll(x, window);
+  x.Sync();
   const Rect rect = x.ScreenGeometry(window);
   const Rect area{0, 0, rect.width, rect.height};
   std::vector<unsigned long> last = x.Pixels(window, area);
-  for (int attempt = 0; attempt < 50; ++attempt) {
+  int unchanged = 0;
+  for (int attempt = 0; attempt < 60 && unchanged < 4; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     std::vector<unsigned long> now = x.Pixels(window, area);
-    if (now == last) break;
+    unchanged = now == last ? unchanged + 1 : 0;
     last = std::move(now);
   }
-  return last;
+  return {rect.width, last};
 }
 
 constexpr char kBuiltIn[] = "theme: the built-in cut of Adwaita";
@@ -61,7 +78,7 @@ void PutUserSettings(const Workspace& workspace, const std::string& text) {
 bool UsedTheCut(const ProgramRun& run) { return run.Stdout().find(kBuiltIn) != std::string::npos; }
 
 // The pixels of the windows that show the surface, in one run.
-std::vector<std::vector<unsigned long>> Shoot(const PixelCase& c, bool built_in) {
+std::vector<Shot> Shoot(const PixelCase& c, bool built_in) {
   XSession x;
   Workspace workspace;
   if (c.surface == Surface::kRefusedSave) {
@@ -89,8 +106,9 @@ std::vector<std::vector<unsigned long>> Shoot(const PixelCase& c, bool built_in)
     windows.push_back(window.client());
     switch (c.surface) {
       case Surface::kFocusRings:
-        // The rings show once the keyboard moves the focus.
-        for (int i = 0; i < 3; ++i) window.Press({XK_Tab});
+        // A ring shows once the keyboard moves the focus: from the first
+        // field to a check button.
+        window.Press({XK_Tab});
         break;
       case Surface::kListPopup:
         ClickIn(x, run, window.client(),
@@ -112,7 +130,7 @@ std::vector<std::vector<unsigned long>> Shoot(const PixelCase& c, bool built_in)
         break;
     }
   }
-  std::vector<std::vector<unsigned long>> shots;
+  std::vector<Shot> shots;
   for (Window each : windows) shots.push_back(SteadyPixels(x, each));
   EXPECT_EQ(UsedTheCut(run), built_in)
       << (built_in ? "the cut was not used" : "GTK_THEME did not take GTK's own path") << "\n"
@@ -123,14 +141,28 @@ std::vector<std::vector<unsigned long>> Shoot(const PixelCase& c, bool built_in)
 class ThemeCut : public ::testing::TestWithParam<PixelCase> {};
 
 TEST_P(ThemeCut, DrawsAsTheWholeSheet) {
-  const std::vector<std::vector<unsigned long>> cut = Shoot(GetParam(), true);
-  const std::vector<std::vector<unsigned long>> whole = Shoot(GetParam(), false);
+  const std::vector<Shot> cut = Shoot(GetParam(), true);
+  const std::vector<Shot> whole = Shoot(GetParam(), false);
   ASSERT_EQ(cut.size(), whole.size());
   for (size_t window = 0; window < cut.size(); ++window) {
-    ASSERT_EQ(cut[window].size(), whole[window].size()) << "window " << window;
+    const Shot& a = cut[window];
+    const Shot& b = whole[window];
+    ASSERT_EQ(a.width, b.width) << "window " << window;
+    ASSERT_EQ(a.pixels.size(), b.pixels.size()) << "window " << window;
+    // Where they differ, for the report.
     size_t differing = 0;
-    for (size_t i = 0; i < cut[window].size(); ++i) differing += cut[window][i] != whole[window][i];
-    EXPECT_EQ(differing, 0u) << "pixels that differ in window " << window;
+    int left = a.width, top = -1, right = -1, bottom = -1;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+      if (a.pixels[i] == b.pixels[i]) continue;
+      ++differing;
+      const int x = static_cast<int>(i) % a.width, y = static_cast<int>(i) / a.width;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      if (top < 0) top = y;
+      bottom = y;
+    }
+    EXPECT_EQ(differing, 0u) << "pixels that differ in window " << window << ", between " << left
+                             << "," << top << " and " << right << "," << bottom;
   }
 }
 
