@@ -17,12 +17,23 @@
 #include "cfg_window_table.h"
 #include "front_end.h"
 #include "private_display.h"
+
+// After gtest, whose names Xlib's macros (None) would break.
+#include <X11/extensions/XTest.h>
 #include "program_run.h"
 
 namespace e2e {
 namespace {
 
-enum class Surface { kCfgWindow, kFocusRings, kAboutWindow, kListPopup, kEntryMenu, kRefusedSave };
+enum class Surface {
+  kCfgWindow,
+  kFocusRings,
+  kAboutWindow,
+  kListPopup,
+  kEntryMenu,
+  kRefusedSave,
+  kTooltip
+};
 
 struct PixelCase {
   const char* label;
@@ -121,6 +132,25 @@ std::vector<Shot> Shoot(const PixelCase& c, bool built_in) {
         window.Press({XK_Shift_L, XK_F10});
         windows.push_back(WaitForPopup(x, run));
         break;
+      case Surface::kTooltip: {
+        // The pointer rests on the control as a user's does.
+        const Point where = window.Centre(c.widget);
+        XTestFakeMotionEvent(x.display(), -1, where.x, where.y, 0);
+        x.Sync();
+        Window tooltip = None;
+        PollUntil(
+            run.child(),
+            [&] {
+              for (Window each : x.VisibleWindowsOf(run.pid()))
+                if (x.OverrideRedirect(each)) tooltip = each;
+              return tooltip != None;
+            },
+            std::chrono::seconds(3));
+        // A control without a tooltip has nothing more to show.
+        if (tooltip == None) return {};
+        windows.push_back(tooltip);
+        break;
+      }
       case Surface::kRefusedSave:
         window.ClickOk();
         windows.push_back(WaitForNewWindow(x, run, {window.client()}));
@@ -142,6 +172,7 @@ class ThemeCut : public ::testing::TestWithParam<PixelCase> {};
 
 TEST_P(ThemeCut, DrawsAsTheWholeSheet) {
   const std::vector<Shot> cut = Shoot(GetParam(), true);
+  if (cut.empty()) GTEST_SKIP() << "the control shows no tooltip";
   const std::vector<Shot> whole = Shoot(GetParam(), false);
   ASSERT_EQ(cut.size(), whole.size());
   for (size_t window = 0; window < cut.size(); ++window) {
@@ -176,6 +207,8 @@ std::vector<PixelCase> Cases() {
     cases.push_back({big ? "refused_save_scale2" : "refused_save", Surface::kRefusedSave, scale});
     cases.push_back(
         {big ? "entry_menu_scale2" : "entry_menu", Surface::kEntryMenu, scale, "edtXSize"});
+    cases.push_back(
+        {big ? "tooltip_scale2" : "tooltip", Surface::kTooltip, scale, "chkFullScreen"});
     for (const windows::WidgetRow& row : windows::kCfgRows)
       if (row.role == windows::Role::kList)
         cases.push_back({row.name, Surface::kListPopup, scale, row.name});
