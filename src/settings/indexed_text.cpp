@@ -48,6 +48,14 @@ constexpr std::array<SettingMask, 256> SettingsByFirstNameByte() {
 
 constexpr std::array<SettingMask, 256> kByFirstNameByte = SettingsByFirstNameByte();
 
+constexpr std::array<std::size_t, kSettings.size()> KeyLengths() {
+  std::array<std::size_t, kSettings.size()> lengths{};
+  for (std::size_t i = 0; i < kSettings.size(); ++i) lengths[i] = KeyLength(kSettings[i].key);
+  return lengths;
+}
+
+constexpr std::array<std::size_t, kSettings.size()> kKeyLengths = KeyLengths();
+
 std::size_t LowestSetting(SettingMask mask) {
   return static_cast<std::size_t>(__builtin_ctz(mask));
 }
@@ -83,10 +91,9 @@ void IndexedText::FindFirstMatches() {
 }
 
 bool IndexedText::KeyAt(std::size_t position, std::size_t setting) const {
-  const char* key = kSettings[setting].key;
-  const std::size_t key_length = KeyLength(key);
+  const std::size_t key_length = kKeyLengths[setting];
   return position + key_length <= length_ &&
-         std::memcmp(bytes_.get() + position, key, key_length) == 0;
+         std::memcmp(bytes_.get() + position, kSettings[setting].key, key_length) == 0;
 }
 
 const char* IndexedText::Match(std::size_t setting) const {
