@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <optional>
 
 namespace settings {
