@@ -49,10 +49,11 @@ for target in "${targets[@]}"; do
   pids+=($!)
 done
 
-# Executed inputs, summed over the jobs of a parallel run.
+# Executed inputs, summed over the jobs of a parallel run: their logs are
+# copied into the target's log as each job ends.
 executions() {
-  cat "$logs/$1.log" "$logs/$1"/fuzz-*.log 2>/dev/null |
-    awk '/^stat::number_of_executed_units:/ { sum += $2; seen = 1 } END { print seen ? sum : "?" }'
+  awk '/^stat::number_of_executed_units:/ { sum += $2; seen = 1 } END { print seen ? sum : "?" }' \
+    "$logs/$1.log"
 }
 
 failed=0
@@ -65,8 +66,7 @@ for i in "${!targets[@]}"; do
   else
     failed=$((failed + 1))
     echo "fuzz $target: FAULT, see $logs/$target.log and $build/fuzz-artifacts/" >&2
-    cat "$logs/$target.log" "$logs/$target"/fuzz-*.log 2>/dev/null |
-      grep -m 20 -E 'ERROR|invariant broken|SUMMARY|Test unit written' >&2 || true
+    grep -m 20 -E 'ERROR|invariant broken|SUMMARY|Test unit written' "$logs/$target.log" >&2 || true
   fi
 done
 echo "fuzz: $passed passed, $failed failed"
