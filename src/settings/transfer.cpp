@@ -137,11 +137,12 @@ std::optional<std::size_t> RunUpdates(IndexedText& text, const SettingValues& va
 // it first.
 //
 // One pass in table order is enough.  After the updates every key first
-// matches its own entry, and a line of its own makes a setting read back for
-// good: a later line goes in just after another key's first newline, which
-// neither comes before this key's line nor changes what its "=" reads (the
-// bytes after that newline begin with the same name before and after).  So
-// no setting that reads back, or was given its line, stops reading back, and
+// matches its own entry.  A line given to another setting goes in just after
+// that setting's first newline: the keys that match there now are those that
+// begin its name, which matched there or earlier already, so no key's first
+// match changes but by moving; and what any "=" reads stays as it was, since
+// the bytes after that newline begin with the same name before and after.  So
+// a setting that reads back, or was given its line, keeps reading back, and
 // the check after the pass only guards that reasoning.
 ApplyOutcome RepairReadBack(IndexedText& text, const SettingValues& values) {
   for (std::size_t i = 0; i < kSettings.size(); ++i) {
