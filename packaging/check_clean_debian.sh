@@ -17,8 +17,25 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=("$@")
 root=${CFG_CHROOT:-/tmp/cfg-debian12}
+if [[ $(id -u) -ne 0 ]]; then
+  echo "packaging/check_clean_debian.sh needs root (debootstrap, chroot, mounts)" >&2
+  exit 1
+fi
 source scripts/apt_archive.sh
 mirror=$(configured_archive bookworm)
+
+# What the run of each program is checked against comes from the tables, so
+# that a new setting or a moved OK button needs no edit here: the number of
+# entries a save writes and the OK button's centre (table_query), and the
+# bytes a save writes where there was no file (the golden file the tests
+# compare with).
+[[ -f build/CMakeCache.txt ]] ||
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCFG_WERROR=ON >/dev/null
+cmake --build build --target table_query >/dev/null
+query=$(build/tools/table_query)
+setting_count=$(awk '$1 == "settings" { print $2 }' <<<"$query")
+ok_place=$(awk '$1 == "accept" { print $2, $3 }' <<<"$query")
+saved_defaults=$PWD/tests/fixtures/settings/from_scratch.saved.cfg
 
 if [[ ! -x "$root/usr/bin/apt-get" ]]; then
   command -v debootstrap >/dev/null ||
@@ -75,12 +92,16 @@ done
 source scripts/xsession.sh
 start_x_session
 # The mounts live in a mount namespace of their own and go with it.
-unshare -m bash -s "$root" "$DISPLAY" "${#files[@]}" "${files[@]}" "${names[@]}" <<'INSIDE'
+unshare -m bash -s "$root" "$DISPLAY" "$setting_count" "$ok_place" "$saved_defaults" \
+  "${#files[@]}" "${files[@]}" "${names[@]}" <<'INSIDE'
 set -euo pipefail
 root=$1
 display=$2
-count=$3
-shift 3
+setting_count=$3
+read -r ok_x ok_y <<<"$4"
+saved_defaults=$5
+count=$6
+shift 6
 files=("${@:1:count}")
 names=("${@:count+1}")
 mount -t proc proc "$root/proc"
@@ -92,30 +113,50 @@ apt_get() {
     >"$root/tmp/apt.log" 2>&1 || { cat "$root/tmp/apt.log"; exit 1; }
 }
 
-# The configuration window appears; OK writes the thirty entries and ends the
-# program with status 0 and no output.
+# A program still running when this script ends, however it ends, is ended.
+program=
+end_program() {
+  local status=$?
+  [[ -z "$program" ]] || { kill "$program" 2>/dev/null; wait "$program" 2>/dev/null || true; }
+  exit "$status"
+}
+trap end_program EXIT
+
+# The configuration window appears; OK writes every setting, the bytes a save
+# writes where there was no file, and ends the program with status 0 and no
+# output.
 check_program() {
   rm -rf "$root/tmp/work" && mkdir -p "$root/tmp/work"
-  in_root sh -c "cd /tmp/work && DISPLAY=$display exec /usr/bin/cfgVoxtrelKandri CFG" \
+  # chroot, env and sh each exec the next, so that $! is the program itself.
+  chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+    DISPLAY="$display" sh -c 'cd /tmp/work && exec /usr/bin/cfgVoxtrelKandri CFG' \
     >"$root/tmp/output.txt" 2>&1 &
-  local program=$!
+  program=$!
   local window
   window=$(DISPLAY=$display timeout 30 xdotool search --sync --onlyvisible \
-    --name 'Voxtrel Kandri PSX GPU configuration' | head -1)
+    --name 'Voxtrel Kandri PSX GPU configuration' | head -1) || {
+    echo "  no configuration window within 30 seconds; output: [$(cat "$root/tmp/output.txt")]"
+    return 1
+  }
   echo "  window: $(DISPLAY=$display xwininfo -id "$window" | sed -n 's/^xwininfo: //p')"
-  # OK: the centre of btnSave inside fixed1, which starts at the 8-pixel border.
   local attempt tries
   for attempt in 1 2 3 4 5; do
-    DISPLAY=$display xdotool mousemove --window "$window" 192 508 click 1
+    DISPLAY=$display xdotool mousemove --window "$window" "$ok_x" "$ok_y" click 1
     for tries in $(seq 1 20); do kill -0 "$program" 2>/dev/null || break 2; sleep 0.1; done
   done
+  if kill -0 "$program" 2>/dev/null; then
+    echo "  a click at OK's place $ok_x,$ok_y did not end the program"
+    return 1
+  fi
   local status=0
   wait "$program" || status=$?
-  local entries
-  entries=$(grep -c ' = ' "$root/tmp/work/gpuVoxtrelKandri.cfg" || true)
-  echo "  exit status $status; the saved file holds $entries entries;" \
-    "output: [$(cat "$root/tmp/output.txt")]"
-  [[ $status -eq 0 && $entries -eq 30 && ! -s "$root/tmp/output.txt" ]]
+  program=
+  local saved=$root/tmp/work/gpuVoxtrelKandri.cfg entries same=no
+  entries=$(grep -c ' = ' "$saved" 2>/dev/null || true)
+  cmp -s "$saved_defaults" "$saved" && same=yes
+  echo "  exit status $status; the saved file holds $entries entries of $setting_count" \
+    "(the same bytes as $(basename "$saved_defaults"): $same); output: [$(cat "$root/tmp/output.txt")]"
+  [[ $status -eq 0 && $entries -eq $setting_count && $same == yes && ! -s "$root/tmp/output.txt" ]]
 }
 
 # Only the package just installed is there, and its program links its toolkit.

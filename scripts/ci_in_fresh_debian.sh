@@ -39,6 +39,10 @@ for state in $states; do
   unshare -m bash -s "$root" "$state" "$desktop_packages" <<'INSIDE'
 set -euo pipefail
 root=$1 state=$2 desktop_packages=$3
+# The system's root a mount point of its own: inside it, .ci/run's package
+# check makes a mount namespace of its own too, and unshare can make a
+# namespace's mounts private only where / is a mount point.
+mount --bind "$root" "$root"
 mount -t proc proc "$root/proc"
 mount --rbind /dev "$root/dev"
 mount --rbind /sys "$root/sys"
