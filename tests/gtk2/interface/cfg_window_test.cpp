@@ -206,7 +206,8 @@ TEST_F(CfgWindowTest, AsBuiltEntriesAreEmptyAndEveryButtonIsOffButLimitManual) {
   for (const char* name : SettingWidgets(settings::WidgetKind::kCheck)) {
     EXPECT_EQ(state(name), "off") << name;
   }
-  for (int bit = 0; bit < 18; ++bit) EXPECT_EQ(state(FixName(bit).c_str()), "off") << bit;
+  for (int bit = 0; bit < settings::kFixButtonCount; ++bit)
+    EXPECT_EQ(state(FixName(bit).c_str()), "off") << bit;
   EXPECT_EQ(state("rdbLimMan"), "on");
   EXPECT_EQ(state("rdbLimAuto"), "off");
 }
