@@ -44,6 +44,8 @@ void CfgWindowFixture::TearDown() {
 
 GtkWidget* CfgWindowFixture::widget(const char* name) const { return Registered(window_, name); }
 
+std::string CfgWindowFixture::state(const char* name) const { return StateOf(window_, name); }
+
 std::string CfgWindowFixture::SavedFile() const {
   return testkit::ReadFile(dir_ / settings::kSettingsFileName).value_or("");
 }

@@ -1,4 +1,6 @@
-// The About window as built in this process under the test command's X server.
+// The About window as built in this process under the test command's X
+// server, the same for every front end.  Built into each toolkit's window
+// test program.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -56,11 +58,15 @@ TEST_F(AboutWindowTest, RegistryHoldsEveryWidgetOfTheWindowAndNoOther) {
     SCOPED_TRACE(row->name);
     GtkWidget* widget = gtk_testing::Registered(window_, row->name);
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->parent, fixed);
+    EXPECT_EQ(gtk_widget_get_parent(widget), fixed);
     if (std::string(row->name) == "bntAClose")
       EXPECT_TRUE(GTK_IS_BUTTON(widget));
     else
       EXPECT_TRUE(GTK_IS_LABEL(widget));
+    EXPECT_EQ(G_OBJECT_TYPE(widget), gtk_testing::TypeOf(row->role));
+    EXPECT_STREQ(GTK_IS_BUTTON(widget) ? gtk_button_get_label(GTK_BUTTON(widget))
+                                       : gtk_label_get_text(GTK_LABEL(widget)),
+                 row->text);
   }
 
   // Names of the configuration window and near-misses are not found here.
@@ -80,8 +86,8 @@ TEST_F(AboutWindowTest, WindowIsAModalCentredFixedSizeDialog) {
   g_object_get(window_, "window-position", &position, nullptr);
   EXPECT_EQ(position, GTK_WIN_POS_CENTER);
   // Built but left for the caller to show.
-  EXPECT_FALSE(GTK_WIDGET_VISIBLE(window_));
-  EXPECT_TRUE(GTK_WIDGET_VISIBLE(gtk_testing::Registered(window_, "fixed8")));
+  EXPECT_FALSE(gtk_widget_get_visible(window_));
+  EXPECT_TRUE(gtk_widget_get_visible(gtk_testing::Registered(window_, "fixed8")));
 }
 
 TEST_F(AboutWindowTest, ChildrenAreCreatedInTheirOrder) {
@@ -105,13 +111,14 @@ TEST_F(AboutWindowTest, WindowTakesTheSizeOfItsContentAndBorder) {
   ASSERT_TRUE(gtk_widget_translate_coordinates(fixed, window_, 0, 0, &x, &y));
   EXPECT_EQ(x, 12);
   EXPECT_EQ(y, 12);
-  EXPECT_EQ(fixed->allocation.width, 360);
-  EXPECT_EQ(fixed->allocation.height, 208);
+  GtkAllocation allocation{};
+  gtk_widget_get_allocation(fixed, &allocation);
+  EXPECT_EQ(allocation.width, 360);
+  EXPECT_EQ(allocation.height, 208);
 
-  int width = 0, height = 0;
-  gdk_drawable_get_size(window_->window, &width, &height);
-  EXPECT_EQ(width, 384);
-  EXPECT_EQ(height, 232);
+  GdkWindow* drawn = gtk_widget_get_window(window_);
+  EXPECT_EQ(gdk_window_get_width(drawn), 384);
+  EXPECT_EQ(gdk_window_get_height(drawn), 232);
 }
 
 TEST_F(AboutWindowTest, RegistryKeepsChildrenAliveUntilTheWindowGoes) {
@@ -147,5 +154,3 @@ TEST_F(AboutWindowDeathTest, DestroyingTheWindowEndsTheProcessWithStatusZero) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) { return gtk_testing::RunTestsOnDisplay(argc, argv); }
