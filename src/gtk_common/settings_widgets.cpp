@@ -2,9 +2,10 @@
 
 #include "cfg_window_handle.h"
 #include "toolkit.h"
+#include "window_builder.h"
 
 GtkWidget* RegistryWidgets::Find(const char* name) const {
-  auto* widget = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window_), name));
+  GtkWidget* widget = RegisteredWidget(window_, name);
   if (widget == nullptr) g_critical("The configuration window has no widget \"%s\"", name);
   return widget;
 }

@@ -33,6 +33,7 @@
 #include "private_display.h"
 #include "session.h"
 #include "settings_widgets.h"
+#include "window_builder.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ int RunProbe(int argc, char** argv) {
   CfgWindow = create_CfgWnd();
   LoadConfig();
   CheckShownWindow(CfgWindow, windows::kCfgWindow, scale);
-  GtkWidget* full_screen = gtk_testing::Registered(CfgWindow, "chkFullScreen");
+  GtkWidget* full_screen = RegisteredWidget(CfgWindow, "chkFullScreen");
   if (!gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(full_screen))) Report("not loaded");
   gtk_button_clicked(GTK_BUTTON(full_screen));
   const settings::SaveStatus status = SaveConfig();

@@ -4,6 +4,7 @@
 #include "cfg_window_handle.h"
 #include "gtk_testing.h"
 #include "settings_text.h"
+#include "window_builder.h"
 
 namespace gtk_testing {
 
@@ -42,7 +43,9 @@ void CfgWindowFixture::TearDown() {
   scratch_.reset();
 }
 
-GtkWidget* CfgWindowFixture::widget(const char* name) const { return Registered(window_, name); }
+GtkWidget* CfgWindowFixture::widget(const char* name) const {
+  return RegisteredWidget(window_, name);
+}
 
 std::string CfgWindowFixture::state(const char* name) const { return StateOf(window_, name); }
 

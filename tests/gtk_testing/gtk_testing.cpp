@@ -6,6 +6,7 @@
 
 #include "session.h"
 #include "toolkit.h"
+#include "window_builder.h"
 
 namespace gtk_testing {
 namespace {
@@ -29,12 +30,8 @@ gboolean RefuseFocus(GSignalInvocationHint*, guint, const GValue* values, gpoint
 
 }  // namespace
 
-GtkWidget* Registered(GtkWidget* window, const char* name) {
-  return static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), name));
-}
-
 std::string StateOf(GtkWidget* window, const char* name) {
-  GtkWidget* widget = Registered(window, name);
+  GtkWidget* widget = RegisteredWidget(window, name);
   if (widget == nullptr) return "<no widget " + std::string(name) + ">";
   if (GTK_IS_TOGGLE_BUTTON(widget)) {
     return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget)) ? "on" : "off";
@@ -44,7 +41,7 @@ std::string StateOf(GtkWidget* window, const char* name) {
 }
 
 void SetState(GtkWidget* window, const char* name, const std::string& state) {
-  GtkWidget* widget = Registered(window, name);
+  GtkWidget* widget = RegisteredWidget(window, name);
   ASSERT_NE(widget, nullptr) << name;
   if (GTK_IS_TOGGLE_BUTTON(widget)) {
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), state == "on");

@@ -1,7 +1,8 @@
-// What the in-process window tests of every GTK front end share: finding a
-// registered widget, running the toolkit until a window is up, a log that
-// counts every message, and windows that never take the keyboard focus.
-// Built once per toolkit from the same source.
+// What the in-process window tests of every GTK front end share: a widget's
+// state as the user sees it, running the toolkit until a window is up, a log
+// that counts every message, and windows that never take the keyboard focus.
+// A widget is found by name with the program's own RegisteredWidget.  Built
+// once per toolkit from the same source.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,9 +15,6 @@
 #include "window_table.h"
 
 namespace gtk_testing {
-
-// The widget registered under `name` in `window`, or null.
-GtkWidget* Registered(GtkWidget* window, const char* name);
 
 // What the user sees in the widget registered under `name`: an entry's or a
 // list's text, or "on"/"off" for a button.
