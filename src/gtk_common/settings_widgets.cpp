@@ -38,19 +38,12 @@ bool RegistryWidgets::IsOn(const char* widget) const {
   return button != nullptr && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button));
 }
 
-namespace {
-
-// What the window showed when it opened, for every save from it.
-settings::LoadedFile loaded;
-
-}  // namespace
-
 void LoadConfig() {
-  RegistryWidgets widgets(CfgWindow);
-  loaded = settings::LoadSettingsFile(settings::kSettingsFileName, widgets);
+  RegistryWidgets widgets(CfgRun.window);
+  CfgRun.loaded = settings::LoadSettingsFile(settings::kSettingsFileName, widgets);
 }
 
 settings::SaveStatus SaveConfig() {
-  const RegistryWidgets widgets(CfgWindow);
-  return settings::SaveSettingsFile(settings::kSettingsFileName, widgets, loaded);
+  const RegistryWidgets widgets(CfgRun.window);
+  return settings::SaveSettingsFile(settings::kSettingsFileName, widgets, CfgRun.loaded);
 }

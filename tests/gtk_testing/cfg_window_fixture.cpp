@@ -9,6 +9,8 @@
 namespace gtk_testing {
 
 BuiltCfgWindow::BuiltCfgWindow() : log_messages_(LogMessageCount()), window_(create_CfgWnd()) {
+  // A run of its own, as a process of the program has.
+  CfgRun = CfgRunState{};
   CfgWindow = window_;
 }
 
