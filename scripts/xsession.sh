@@ -101,12 +101,16 @@ start_session_bus() {
 stop_session_bus() {
   local tries
   [[ -n "${SESSION_BUS_PID:-}" ]] || return 0
-  kill -TERM -- "-$SESSION_BUS_PID" 2>/dev/null
+  # Each kill may find its target gone; that is no failure of a caller under
+  # set -e.
+  kill -TERM -- "-$SESSION_BUS_PID" 2>/dev/null || true
   for tries in $(seq 1 100); do
     kill -0 -- "-$SESSION_BUS_PID" 2>/dev/null || break
     sleep 0.05
   done
-  kill -0 -- "-$SESSION_BUS_PID" 2>/dev/null && kill -KILL -- "-$SESSION_BUS_PID" 2>/dev/null
+  if kill -0 -- "-$SESSION_BUS_PID" 2>/dev/null; then
+    kill -KILL -- "-$SESSION_BUS_PID" 2>/dev/null || true
+  fi
   wait "$SESSION_BUS_PID" 2>/dev/null || true
   unset SESSION_BUS_PID DBUS_SESSION_BUS_ADDRESS
 }
@@ -121,7 +125,7 @@ end_child() {
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
-  kill -KILL "$pid" 2>/dev/null
+  kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
 
