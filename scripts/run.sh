@@ -37,12 +37,13 @@ source "$top/scripts/xsession.sh"
 start_x_session
 "$top/$program_path" CFG &
 program=$!
+# Whichever way the script leaves, the program goes before its display.
+trap 'end_child "$program"; stop_x_session' EXIT
 
 window=$(timeout 20 xdotool search --sync --onlyvisible \
   --name '^Voxtrel Kandri PSX GPU configuration' | head -n 1 || true)
 if [[ -z "$window" ]]; then
   echo "The configuration window did not open" >&2
-  kill "$program" 2>/dev/null || true
   exit 1
 fi
 # The pointer away from the widgets, so that none is highlighted, and a moment
@@ -61,7 +62,9 @@ for _ in $(seq 1 100); do
 done
 if kill -0 "$program" 2>/dev/null; then
   echo "The program did not close on Cancel" >&2
-  kill "$program"
   exit 1
 fi
-wait "$program"
+status=0
+wait "$program" || status=$?
+program=
+exit "$status"

@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build, the sanitizer build and the
 # bounded fuzz runs, with the window tests under a private X server.
+#
+# The runs go under build/tools/no_leftovers: every process they start (X
+# servers, window managers, buses, compositors, the programs under test)
+# must have ended when they end.  One that has not is named, ended, and fails
+# the run.  The set-up before (packages, format, builds) is not part of that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh
-bash scripts/check_format.sh
-
 jobs=$(nproc)
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
+if [[ "${1:-}" != --runs ]]; then
+  bash scripts/deps.sh
+  bash scripts/check_format.sh
 
-cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCFG_WERROR=ON
-cmake --build build -j "$jobs"
-cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DCFG_SANITIZE=ON \
-  -DCFG_WERROR=ON
-cmake --build build-asan -j "$jobs"
+  generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+
+  cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCFG_WERROR=ON
+  cmake --build build -j "$jobs"
+  cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DCFG_SANITIZE=ON \
+    -DCFG_WERROR=ON
+  cmake --build build-asan -j "$jobs"
+
+  exec build/tools/no_leftovers bash scripts/test.sh --runs
+fi
 
 source scripts/xsession.sh
 start_x_session

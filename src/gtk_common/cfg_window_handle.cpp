@@ -1,3 +1,4 @@
 #include "cfg_window_handle.h"
 
-GtkWidget* CfgWindow = nullptr;
+CfgRunState CfgRun;
+GtkWidget*& CfgWindow = CfgRun.window;

@@ -2,9 +2,10 @@
 
 #include "cfg_window_handle.h"
 #include "toolkit.h"
+#include "window_builder.h"
 
 GtkWidget* RegistryWidgets::Find(const char* name) const {
-  auto* widget = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window_), name));
+  GtkWidget* widget = RegisteredWidget(window_, name);
   if (widget == nullptr) g_critical("The configuration window has no widget \"%s\"", name);
   return widget;
 }
@@ -37,19 +38,12 @@ bool RegistryWidgets::IsOn(const char* widget) const {
   return button != nullptr && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button));
 }
 
-namespace {
-
-// What the window showed when it opened, for every save from it.
-settings::LoadedFile loaded;
-
-}  // namespace
-
 void LoadConfig() {
-  RegistryWidgets widgets(CfgWindow);
-  loaded = settings::LoadSettingsFile(settings::kSettingsFileName, widgets);
+  RegistryWidgets widgets(CfgRun.window);
+  CfgRun.loaded = settings::LoadSettingsFile(settings::kSettingsFileName, widgets);
 }
 
 settings::SaveStatus SaveConfig() {
-  const RegistryWidgets widgets(CfgWindow);
-  return settings::SaveSettingsFile(settings::kSettingsFileName, widgets, loaded);
+  const RegistryWidgets widgets(CfgRun.window);
+  return settings::SaveSettingsFile(settings::kSettingsFileName, widgets, CfgRun.loaded);
 }

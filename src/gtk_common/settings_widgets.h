@@ -26,10 +26,11 @@ class RegistryWidgets : public settings::WidgetAccess {
   GtkWidget* window_;
 };
 
-// Puts the settings file of the current directory into CfgWindow's widgets.
+// Puts the settings file of the current directory into CfgWindow's widgets,
+// and keeps what it read in CfgRun.
 void LoadConfig();
 
-// Writes CfgWindow's thirty values into the settings file of the current
-// directory; the status names the file and the reason when that failed.  A
-// file that LoadConfig could not read is not written.
+// Writes CfgWindow's values into the settings file of the current directory;
+// the status names the file and the reason when that failed.  A file that
+// LoadConfig could not read is not written.
 settings::SaveStatus SaveConfig();

@@ -95,6 +95,8 @@ inline constexpr std::array kSettings = {
     table_rows::Check("\nUseFixes", "chkGameFixes"),
     SettingRow{"\nCfgFixes", "chkFix%d", WidgetKind::kFixChecks, 0, kUnbounded, kUnbounded},
 };
-static_assert(kSettings.size() == 30);
+// How many settings there are is how many rows the table has; that every row
+// has its widgets in the configuration window's table, and every widget there
+// that edits a setting its row, the build checks (src/windows).
 
 }  // namespace settings

@@ -1,6 +1,5 @@
 // The configuration window driven as a user drives it: OK writes the
 // settings file, Cancel and closing the window leave it alone.
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 
 #include "cfg_driver.h"
 #include "files.h"
+#include "leave_window.h"
 #include "private_display.h"
 #include "program_run.h"
 #include "window_checks.h"
@@ -200,64 +200,33 @@ TEST(CfgWindow, FramedChecksTakeClicksAtTheirCorners) {
   EXPECT_EQ(workspace.Settings(), expected);
 }
 
-enum class Leave { kCancelButton, kEscapeKey, kCloseRequest, kAltF4 };
-
-struct LeaveCase {
-  const char* label;
-  Leave how;
-  bool with_file;
-  bool changed;  // a setting is changed in the window first
-};
-
-void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.label; }
-
 class CfgWindowLeave : public ::testing::TestWithParam<LeaveCase> {};
 
 // Leaving without OK writes nothing, even after changes in the window.
 TEST_P(CfgWindowLeave, WritesNothing) {
-  XSession x;
-  Workspace workspace;
-  const std::string original = ReadFixture("hand_edited.cfg");
-  if (GetParam().with_file) workspace.PutSettings(original);
-  const std::vector<std::string> entries_before = workspace.Entries();
-
-  ProgramRun run(workspace, {"CFG"});
-  CfgDriver window(x, run);
-  const Window client = window.client();
-  if (GetParam().changed) window.Click("chkFullScreen");
-  switch (GetParam().how) {
-    case Leave::kCancelButton:
+  const LeaveCase c = GetParam();
+  ExpectLeavingWritesNothing(c, {"CFG"}, [c](XSession& x, ProgramRun& run) {
+    CfgDriver window(x, run);
+    if (c.changed) window.Click("chkFullScreen");
+    if (c.how == Leave::kButton) {
       window.ClickCancel();
-      break;
-    case Leave::kEscapeKey:
-      PressKeysIn(x, run, client, {XK_Escape});
-      break;
-    case Leave::kCloseRequest:
-      x.RequestClose(client);
-      break;
-    case Leave::kAltF4:
-      PressKeysIn(x, run, client, {XK_Alt_L, XK_F4});
-      break;
-  }
-  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
-  ExpectQuiet(run);
-  EXPECT_EQ(workspace.Entries(), entries_before);
-  if (GetParam().with_file) {
-    EXPECT_EQ(workspace.Settings(), original);
-  }
+    } else {
+      LeaveBy(x, run, window.client(), c.how);
+    }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CfgWindowLeave,
-    ::testing::Values(LeaveCase{"cancel_no_file", Leave::kCancelButton, false, false},
-                      LeaveCase{"cancel_after_change", Leave::kCancelButton, true, true},
+    ::testing::Values(LeaveCase{"cancel_no_file", Leave::kButton, false, false},
+                      LeaveCase{"cancel_after_change", Leave::kButton, true, true},
                       LeaveCase{"escape_no_file", Leave::kEscapeKey, false, false},
                       // The focus is then on the check box that was clicked.
                       LeaveCase{"escape_after_change", Leave::kEscapeKey, true, true},
                       LeaveCase{"close_request_no_file", Leave::kCloseRequest, false, false},
                       LeaveCase{"close_request_after_change", Leave::kCloseRequest, true, true},
                       LeaveCase{"alt_f4_with_file", Leave::kAltF4, true, false}),
-    [](const ::testing::TestParamInfo<LeaveCase>& info) { return info.param.label; });
+    LeaveCaseName);
 
 }  // namespace
 }  // namespace e2e

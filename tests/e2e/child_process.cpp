@@ -1,7 +1,6 @@
 #include "child_process.h"
 
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,10 +71,8 @@ ChildProcess::ChildProcess(const std::string& program, const SpawnOptions& optio
     if (::chdir(options.directory.c_str()) != 0) FailInChild(options.directory.c_str());
     if (options.user != nullptr && !options.user->TakeIds()) FailInChild("changing the user");
     // A test killed for taking too long takes its program with it, so that
-    // no stray window is left for the next test.  Set after the user change,
-    // which would clear it.
-    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) FailInChild("prctl");
-    if (::getppid() != parent) ::_exit(127);
+    // no stray window is left for the next test.
+    if (!testkit::EndWithParent(parent, SIGKILL)) FailInChild("tying the program to the test");
     ::execve(argv[0], argv.data(), envp.data());
     FailInChild(argv[0]);
   }

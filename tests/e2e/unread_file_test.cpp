@@ -128,6 +128,8 @@ struct UnreadCase {
   bool readable_at_ok;  // the user made it readable while the window was open
 };
 
+void PrintTo(const UnreadCase& c, std::ostream* os) { *os << c.label; }
+
 class UnreadFile : public ::testing::TestWithParam<UnreadCase> {};
 
 TEST_P(UnreadFile, OkRefusesToWriteTheDefaultsOverIt) {

@@ -51,8 +51,10 @@ std::string HostText(const settings::SettingValues& values, int window_x, bool h
 class Program {
  public:
   Program(const std::string& directory, const std::string& log) {
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
+      if (!testkit::EndWithParent(parent, SIGKILL)) _exit(126);
       const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out >= 0) {
         ::dup2(out, 1);

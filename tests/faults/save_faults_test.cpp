@@ -182,9 +182,11 @@ std::string MethodName(settings::TemporaryFile how) {
 int KillWhileSaving(const std::string& path, settings::TemporaryFile how, int signal,
                     std::mt19937& random) {
   std::uniform_int_distribution<int> delay_us(0, 8000);
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) return -1000;
   if (pid == 0) {
+    if (!testkit::EndWithParent(parent, SIGKILL)) _exit(126);
     const rlimit no_core{0, 0};  // SIGQUIT would dump one
     (void)::setrlimit(RLIMIT_CORE, &no_core);
     SaveForever(path, how);
@@ -314,10 +316,12 @@ TEST_P(KilledDuringInPlaceRewrite, FileIsTheOldTheNewOrTheNewWithBlankLines) {
 
   int kills = 0, old_version = 0, new_version = 0, padded_version = 0;
   for (; kills < wanted && std::chrono::steady_clock::now() < deadline; ++kills) {
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       if (!place.BecomeTheUser()) _exit(testkit::kCannotSetUp);
+      if (!testkit::EndWithParent(parent, SIGKILL)) _exit(126);
       for (unsigned i = 1;; ++i)
         (void)settings::WriteSettingsFile(place.path(), i & 1 ? c.shorter : c.longer);
     }

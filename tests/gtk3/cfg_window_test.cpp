@@ -1,76 +1,29 @@
-// The GTK 3 windows as built in this process under the test command's X
-// server: the registry, the drop-down lists, the load and the save through the
-// real widgets, the handlers and the error dialog.  Nothing may be logged.
+// The GTK 3 configuration window's own cases, in the test process under the
+// test command's X server: its drop-down lists driven by keys, the clipboard
+// and the pointer, and list items chosen as GTK 3 chooses them.  Nothing may
+// be logged.  The cases of every front end are in
+// tests/gtk_testing/cfg_window_test.cpp.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "about_window.h"
-#include "about_window_table.h"
-#include "cfg_window.h"
 #include "cfg_window_fixture.h"
 #include "cfg_window_handle.h"
 #include "cfg_window_table.h"
 #include "files.h"
-#include "gtk3_test_support.h"
 #include "gtk_testing.h"
 #include "settings_widgets.h"
 #include "window_cases.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using gtk_testing::Registered;
 using gtk_testing::RunPendingEvents;
 
 // What a save writes where there was no file.
 std::string SavedDefaults() { return testkit::Fixture("settings/from_scratch.saved.cfg"); }
-
-GType TypeOf(windows::Role role) {
-  using windows::Role;
-  switch (role) {
-    case Role::kWindow:
-      return GTK_TYPE_WINDOW;
-    case Role::kFixedArea:
-      return GTK_TYPE_FIXED;
-    case Role::kFrame:
-      return GTK_TYPE_FRAME;
-    case Role::kLabel:
-      return GTK_TYPE_LABEL;
-    case Role::kButton:
-      return GTK_TYPE_BUTTON;
-    case Role::kEntry:
-      return GTK_TYPE_ENTRY;
-    case Role::kList:
-      return GTK_TYPE_COMBO_BOX_TEXT;
-    case Role::kCheck:
-      return GTK_TYPE_CHECK_BUTTON;
-    case Role::kRadio:
-      return GTK_TYPE_RADIO_BUTTON;
-  }
-  return G_TYPE_INVALID;
-}
-
-// What the user sees in a widget: an entry's or a list's text, or "on"/"off".
-std::string StateOf(GtkWidget* window, const char* name) {
-  GtkWidget* widget = Registered(window, name);
-  if (widget == nullptr) return "<no widget " + std::string(name) + ">";
-  if (GTK_IS_TOGGLE_BUTTON(widget)) {
-    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget)) ? "on" : "off";
-  }
-  if (GTK_IS_COMBO_BOX(widget)) widget = gtk_bin_get_child(GTK_BIN(widget));
-  return gtk_entry_get_text(GTK_ENTRY(widget));
-}
 
 // A key pressed and released on the window that holds `widget`, which must
 // have the window's focus.
@@ -129,98 +82,8 @@ void FindToggleButtons(GtkWidget* widget, std::vector<GtkWidget*>& found) {
       &context);
 }
 
-// ---------------------------------------------------------------------------
 // A window just built, the current directory a fresh temporary one.
-
-class Gtk3WindowTest : public gtk_testing::CfgWindowFixture {
- protected:
-  std::string state(const char* name) const { return StateOf(window_, name); }
-};
-
-// ---------------------------------------------------------------------------
-// The registry.
-
-TEST_F(Gtk3WindowTest, EveryRowIsRegisteredAsAWidgetOfItsRoleInItsParent) {
-  EXPECT_EQ(widget("CfgWnd"), window_);
-  for (const windows::WidgetRow& row : windows::kCfgWindow) {
-    SCOPED_TRACE(row.name);
-    GtkWidget* found = widget(row.name);
-    ASSERT_NE(found, nullptr);
-    EXPECT_EQ(G_OBJECT_TYPE(found), TypeOf(row.role)) << G_OBJECT_TYPE_NAME(found);
-    if (row.parent == nullptr) {
-      EXPECT_FALSE(gtk_widget_get_visible(found)) << "the builder returns the window unshown";
-      EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(found)), row.text);
-      continue;
-    }
-    EXPECT_EQ(gtk_widget_get_parent(found), widget(row.parent));
-    EXPECT_TRUE(gtk_widget_get_visible(found));
-    // The registry holds a reference of its own besides the parent's.
-    EXPECT_GE(G_OBJECT(found)->ref_count, 2u);
-    if (row.text == nullptr) continue;
-    if (GTK_IS_FRAME(found)) {
-      EXPECT_STREQ(gtk_frame_get_label(GTK_FRAME(found)), row.text);
-    } else if (GTK_IS_BUTTON(found)) {
-      EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(found)), row.text);
-    } else {
-      EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(found)), row.text);
-      const bool right = row.justify == windows::Justify::kRight;
-      EXPECT_EQ(gtk_label_get_justify(GTK_LABEL(found)),
-                right ? GTK_JUSTIFY_RIGHT : GTK_JUSTIFY_LEFT);
-    }
-  }
-}
-
-TEST_F(Gtk3WindowTest, NamesOfTheOtherWindowAndNearMissesAreNotRegistered) {
-  for (const char* name : {"bntAClose", "AboutWnd", "fixed8", "btnsave", "Combo_entry2",
-                           "combo_entry1", "chkFix18", ""}) {
-    EXPECT_EQ(widget(name), nullptr) << name;
-  }
-}
-
-TEST_F(Gtk3WindowTest, WindowIsAModalCentredFixedSizeDialogHoldingOnlyFixed1) {
-  EXPECT_EQ(gtk_bin_get_child(GTK_BIN(window_)), widget("fixed1"));
-  GtkWindow* window = GTK_WINDOW(window_);
-  EXPECT_EQ(gtk_container_get_border_width(GTK_CONTAINER(window_)), 8u);
-  EXPECT_TRUE(gtk_window_get_modal(window));
-  EXPECT_FALSE(gtk_window_get_resizable(window));
-  EXPECT_EQ(gtk_window_get_type_hint(window), GDK_WINDOW_TYPE_HINT_DIALOG);
-  GtkWindowPosition position;
-  g_object_get(window_, "window-position", &position, nullptr);
-  EXPECT_EQ(position, GTK_WIN_POS_CENTER);
-}
-
-TEST_F(Gtk3WindowTest, RegistryKeepsWidgetsAliveUntilTheWindowGoes) {
-  std::vector<gpointer> watched;
-  for (const windows::WidgetRow& row : windows::kCfgWindow) {
-    watched.push_back(widget(row.name));
-    if (row.entry_name != nullptr) watched.push_back(widget(row.entry_name));
-  }
-  for (gpointer& object : watched) g_object_add_weak_pointer(G_OBJECT(object), &object);
-
-  // Taken out of its container, a widget lives on in the registry.
-  GtkWidget* label = widget("label7");
-  gtk_container_remove(GTK_CONTAINER(widget("fixed3")), label);
-  EXPECT_TRUE(GTK_IS_LABEL(widget("label7")));
-
-  // The window holds no reference on itself, so destroying it frees it and
-  // with it every reference the registry held.
-  DestroyQuietly();
-  for (std::size_t i = 0; i < watched.size(); ++i) EXPECT_EQ(watched[i], nullptr) << "object " << i;
-}
-
-TEST_F(Gtk3WindowTest, AsBuiltEntriesAreEmptyAndEveryButtonIsOffButLimitManual) {
-  for (const windows::WidgetRow& row : windows::kCfgWindow) {
-    if (row.role == windows::Role::kEntry) {
-      EXPECT_EQ(state(row.name), "") << row.name;
-    } else if (row.role == windows::Role::kCheck) {
-      EXPECT_EQ(state(row.name), "off") << row.name;
-    }
-  }
-  EXPECT_EQ(state("rdbLimMan"), "on");
-  EXPECT_EQ(state("rdbLimAuto"), "off");
-  EXPECT_EQ(gtk_entry_get_max_length(GTK_ENTRY(widget("edtXSize"))), 5);
-  EXPECT_EQ(gtk_entry_get_max_length(GTK_ENTRY(widget("edtYSize"))), 0);
-}
+using Gtk3WindowTest = gtk_testing::CfgWindowFixture;
 
 // ---------------------------------------------------------------------------
 // Drop-down lists.
@@ -314,31 +177,6 @@ TEST_F(Gtk3WindowTest, TabFromAListGoesToTheNextWidget) {
 // ---------------------------------------------------------------------------
 // Load and save through the widgets.
 
-// The shared cases of tests/testkit/window_cases.cpp, through the widgets.
-class Gtk3Window : public testkit::WindowUnderTest {
- public:
-  Gtk3Window() : widgets_(built_.window()) {}
-
-  void Load() override { LoadConfig(); }
-  settings::SaveStatus Save() override { return SaveConfig(); }
-  const settings::WidgetAccess& Widgets() const override { return widgets_; }
-  void Edit(const std::string& name, const std::string& state) override {
-    GtkWidget* widget = Registered(built_.window(), name.c_str());
-    ASSERT_NE(widget, nullptr) << name;
-    if (GTK_IS_TOGGLE_BUTTON(widget)) {
-      gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), state == "on");
-    } else if (GTK_IS_COMBO_BOX(widget)) {
-      gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(widget))), state.c_str());
-    } else {
-      gtk_entry_set_text(GTK_ENTRY(widget), state.c_str());
-    }
-  }
-
- private:
-  gtk_testing::BuiltCfgWindow built_;
-  RegistryWidgets widgets_;
-};
-
 TEST_F(Gtk3WindowTest, ChosenItemsAreSavedAsTheirPositions) {
   LoadConfig();
   gtk_combo_box_set_active(GTK_COMBO_BOX(widget("cmbOffscreen")), 1);
@@ -361,57 +199,4 @@ TEST_F(Gtk3WindowTest, ItemChosenWithTheKeyboardIsSavedAsItsPosition) {
   EXPECT_EQ(SavedFile(), testkit::WithEntryValue(SavedDefaults(), "FrameTextures", "3"));
 }
 
-// The handlers: tests/gtk_testing/cfg_window_handlers_test.cpp.
-
-// ---------------------------------------------------------------------------
-// The About window.
-
-class AboutWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override { window_ = create_AboutWnd(); }
-  void TearDown() override {
-    if (window_ == nullptr) return;
-    g_signal_handlers_disconnect_by_func(window_, reinterpret_cast<gpointer>(on_AboutWnd_destroy),
-                                         nullptr);
-    gtk_widget_destroy(window_);
-    RunPendingEvents();
-  }
-  GtkWidget* window_ = nullptr;
-};
-
-TEST_F(AboutWindowTest, EveryRowIsRegisteredInItsPlaceWithItsText) {
-  EXPECT_EQ(Registered(window_, "AboutWnd"), window_);
-  EXPECT_EQ(gtk_container_get_border_width(GTK_CONTAINER(window_)), 12u);
-  EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(window_)));
-  EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(window_)));
-  EXPECT_EQ(gtk_window_get_type_hint(GTK_WINDOW(window_)), GDK_WINDOW_TYPE_HINT_DIALOG);
-  for (const windows::WidgetRow& row : windows::kAboutWindow) {
-    if (!row.placed()) continue;
-    SCOPED_TRACE(row.name);
-    GtkWidget* found = Registered(window_, row.name);
-    ASSERT_NE(found, nullptr);
-    EXPECT_EQ(G_OBJECT_TYPE(found), TypeOf(row.role));
-    EXPECT_EQ(gtk_widget_get_parent(found), Registered(window_, row.parent));
-    EXPECT_STREQ(GTK_IS_BUTTON(found) ? gtk_button_get_label(GTK_BUTTON(found))
-                                      : gtk_label_get_text(GTK_LABEL(found)),
-                 row.text);
-  }
-  EXPECT_EQ(Registered(window_, "btnSave"), nullptr);
-}
-
-TEST_F(AboutWindowTest, OkEndsTheProcessWithStatusZero) {
-  EXPECT_EXIT(gtk_button_clicked(GTK_BUTTON(Registered(window_, "bntAClose"))),
-              ::testing::ExitedWithCode(0), "");
-}
-
-TEST_F(AboutWindowTest, DestroyingTheWindowEndsTheProcessWithStatusZero) {
-  EXPECT_EXIT(gtk_widget_destroy(window_), ::testing::ExitedWithCode(0), "");
-}
-
 }  // namespace
-
-std::unique_ptr<testkit::WindowUnderTest> testkit::OpenWindowUnderTest() {
-  return std::make_unique<Gtk3Window>();
-}
-
-int main(int argc, char** argv) { return gtk_testing::RunTestsOnDisplay(argc, argv); }

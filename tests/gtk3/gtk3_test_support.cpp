@@ -2,6 +2,7 @@
 
 #include "gtk_testing.h"
 #include "text_scale.h"
+#include "window_builder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,8 +75,8 @@ void CheckListItems(GtkWidget* combo, const windows::WidgetRow& row,
 
 void CheckPlacedWidget(GtkWidget* window, const windows::WidgetRow& row, double text_scale,
                        std::vector<std::string>& faults) {
-  GtkWidget* widget = gtk_testing::Registered(window, row.name);
-  GtkWidget* area = gtk_testing::Registered(window, row.parent);
+  GtkWidget* widget = RegisteredWidget(window, row.name);
+  GtkWidget* area = RegisteredWidget(window, row.parent);
   if (widget == nullptr || area == nullptr) {
     faults.push_back(Describe(row.name, "not registered, or its fixed area is not"));
     return;
@@ -108,8 +109,8 @@ void CheckFrameArea(GtkWidget* window, const windows::WidgetRow& row, double tex
                     std::vector<std::string>& faults) {
   const int inset = windows::ScaleLength(text_scale, kFrameAreaInset);
   const int top = windows::ScaleLength(text_scale, kFrameAreaTop);
-  GtkWidget* area = gtk_testing::Registered(window, row.name);
-  GtkWidget* frame = gtk_testing::Registered(window, row.parent);
+  GtkWidget* area = RegisteredWidget(window, row.name);
+  GtkWidget* frame = RegisteredWidget(window, row.parent);
   if (area == nullptr || !GTK_IS_FRAME(frame)) return;
   int x = -1, y = -1;
   gtk_widget_translate_coordinates(area, frame, 0, 0, &x, &y);

@@ -27,11 +27,13 @@
 #include "cfg_window.h"
 #include "cfg_window_handle.h"
 #include "cfg_window_table.h"
+#include "child.h"
 #include "gtk3_test_support.h"
 #include "gtk_testing.h"
 #include "private_display.h"
 #include "session.h"
 #include "settings_widgets.h"
+#include "window_builder.h"
 
 namespace {
 
@@ -69,8 +71,10 @@ class Weston {
     chmod(runtime_dir_.c_str(), 0700);
     socket_ = "cfg-" + std::to_string(getpid());
     const std::string log = (runtime_dir_ / "weston.log").string();
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+      if (!testkit::EndWithParent(parent, SIGTERM)) _exit(126);
       setenv("XDG_RUNTIME_DIR", runtime_dir_.c_str(), 1);
       setenv("DISPLAY", display_->name().c_str(), 1);
       const std::string socket_option = "--socket=" + socket_;
@@ -153,8 +157,10 @@ ClientRun RunClient(const Weston& weston, const std::vector<std::string>& args, 
   gchar** environment = weston.ClientEnvironment();
   const fs::path out_file = dir / "client.out", err_file = dir / "client.err";
   ClientRun run;
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    if (!testkit::EndWithParent(parent, SIGKILL)) _exit(126);
     if (chdir(dir.c_str()) != 0) _exit(126);
     if (!freopen(out_file.c_str(), "w", stdout) || !freopen(err_file.c_str(), "w", stderr)) {
       _exit(126);
@@ -273,7 +279,7 @@ int RunProbe(int argc, char** argv) {
   CfgWindow = create_CfgWnd();
   LoadConfig();
   CheckShownWindow(CfgWindow, windows::kCfgWindow, scale);
-  GtkWidget* full_screen = gtk_testing::Registered(CfgWindow, "chkFullScreen");
+  GtkWidget* full_screen = RegisteredWidget(CfgWindow, "chkFullScreen");
   if (!gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(full_screen))) Report("not loaded");
   gtk_button_clicked(GTK_BUTTON(full_screen));
   const settings::SaveStatus status = SaveConfig();

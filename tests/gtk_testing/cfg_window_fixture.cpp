@@ -4,10 +4,13 @@
 #include "cfg_window_handle.h"
 #include "gtk_testing.h"
 #include "settings_text.h"
+#include "window_builder.h"
 
 namespace gtk_testing {
 
 BuiltCfgWindow::BuiltCfgWindow() : log_messages_(LogMessageCount()), window_(create_CfgWnd()) {
+  // A run of its own, as a process of the program has.
+  CfgRun = CfgRunState{};
   CfgWindow = window_;
 }
 
@@ -42,7 +45,11 @@ void CfgWindowFixture::TearDown() {
   scratch_.reset();
 }
 
-GtkWidget* CfgWindowFixture::widget(const char* name) const { return Registered(window_, name); }
+GtkWidget* CfgWindowFixture::widget(const char* name) const {
+  return RegisteredWidget(window_, name);
+}
+
+std::string CfgWindowFixture::state(const char* name) const { return StateOf(window_, name); }
 
 std::string CfgWindowFixture::SavedFile() const {
   return testkit::ReadFile(dir_ / settings::kSettingsFileName).value_or("");

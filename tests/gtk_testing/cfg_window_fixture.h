@@ -42,6 +42,8 @@ class CfgWindowFixture : public ::testing::Test {
   void TearDown() override;
 
   GtkWidget* widget(const char* name) const;
+  // What the user sees in the widget named `name` (gtk_testing::StateOf).
+  std::string state(const char* name) const;
   // The settings file in the scratch directory; empty when there is none.
   std::string SavedFile() const;
   void ShowAndWait();

@@ -17,6 +17,7 @@
 #include "gtk_testing.h"
 #include "settings_text.h"
 #include "settings_widgets.h"
+#include "window_builder.h"
 
 namespace gtk_testing {
 namespace {
@@ -40,7 +41,7 @@ class CfgWindowHandlers : public CfgWindowFixture {
     EXPECT_EXIT(
         {
           RemoveDirectoryAtExit(dir_);
-          gtk_button_clicked(GTK_BUTTON(Registered(window_, button)));
+          gtk_button_clicked(GTK_BUTTON(RegisteredWidget(window_, button)));
         },
         ::testing::ExitedWithCode(0), "");
   }
@@ -109,7 +110,7 @@ TEST_F(CfgWindowHandlers, FailedSaveExplainsAndKeepsTheWindowOpen) {
   DialogSeen seen;
   const guint answering = g_timeout_add(20, AnswerErrorDialog, &seen);
   // Had the save gone through, the handler would end this process.
-  gtk_button_clicked(GTK_BUTTON(Registered(window_, "btnSave")));
+  gtk_button_clicked(GTK_BUTTON(RegisteredWidget(window_, "btnSave")));
   if (seen.count == 0) g_source_remove(answering);
 
   EXPECT_EQ(seen.count, 1);
@@ -122,7 +123,8 @@ TEST_F(CfgWindowHandlers, FailedSaveExplainsAndKeepsTheWindowOpen) {
 
   EXPECT_EQ(testkit::ReadFile(path), refused);
   EXPECT_TRUE(gtk_widget_get_visible(window_));
-  EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(Registered(window_, "edtXSize"))), std::string("800"));
+  EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(RegisteredWidget(window_, "edtXSize"))),
+            std::string("800"));
   RunPendingEvents();
   GList* windows = gtk_window_list_toplevels();
   for (GList* item = windows; item != nullptr; item = item->next) {

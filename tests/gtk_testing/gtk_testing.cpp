@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "session.h"
+#include "toolkit.h"
+#include "window_builder.h"
 
 namespace gtk_testing {
 namespace {
@@ -28,8 +30,76 @@ gboolean RefuseFocus(GSignalInvocationHint*, guint, const GValue* values, gpoint
 
 }  // namespace
 
-GtkWidget* Registered(GtkWidget* window, const char* name) {
-  return static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), name));
+std::string StateOf(GtkWidget* window, const char* name) {
+  GtkWidget* widget = RegisteredWidget(window, name);
+  if (widget == nullptr) return "<no widget " + std::string(name) + ">";
+  if (GTK_IS_TOGGLE_BUTTON(widget)) {
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget)) ? "on" : "off";
+  }
+  if (GtkWidget* entry = ListEntryOf(widget)) widget = entry;
+  return gtk_entry_get_text(GTK_ENTRY(widget));
+}
+
+void SetState(GtkWidget* window, const char* name, const std::string& state) {
+  GtkWidget* widget = RegisteredWidget(window, name);
+  ASSERT_NE(widget, nullptr) << name;
+  if (GTK_IS_TOGGLE_BUTTON(widget)) {
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), state == "on");
+    return;
+  }
+  if (GtkWidget* entry = ListEntryOf(widget)) widget = entry;
+  gtk_entry_set_text(GTK_ENTRY(widget), state.c_str());
+}
+
+GType TypeOf(windows::Role role) {
+  using windows::Role;
+  switch (role) {
+    case Role::kWindow:
+      return GTK_TYPE_WINDOW;
+    case Role::kFixedArea:
+      return GTK_TYPE_FIXED;
+    case Role::kFrame:
+      return GTK_TYPE_FRAME;
+    case Role::kLabel:
+      return GTK_TYPE_LABEL;
+    case Role::kButton:
+      return GTK_TYPE_BUTTON;
+    case Role::kEntry:
+      return GTK_TYPE_ENTRY;
+    case Role::kList:
+#if GTK_CHECK_VERSION(3, 0, 0)
+      return GTK_TYPE_COMBO_BOX_TEXT;
+#else
+      return GTK_TYPE_COMBO;
+#endif
+    case Role::kCheck:
+      return GTK_TYPE_CHECK_BUTTON;
+    case Role::kRadio:
+      return GTK_TYPE_RADIO_BUTTON;
+  }
+  return G_TYPE_INVALID;
+}
+
+std::vector<const windows::WidgetRow*> TableRows(const windows::WindowTable& table,
+                                                 bool placed_only) {
+  std::vector<const windows::WidgetRow*> rows;
+  for (const windows::WidgetRow& row : table) {
+    if (!placed_only || row.placed()) rows.push_back(&row);
+  }
+  return rows;
+}
+
+std::vector<const windows::WidgetRow*> RowsOfRole(const windows::WindowTable& table,
+                                                  windows::Role role) {
+  std::vector<const windows::WidgetRow*> rows;
+  for (const windows::WidgetRow& row : table) {
+    if (row.role == role) rows.push_back(&row);
+  }
+  return rows;
+}
+
+std::string RowName(const ::testing::TestParamInfo<const windows::WidgetRow*>& info) {
+  return info.param->name;
 }
 
 void RunPendingEvents() {
@@ -83,3 +153,5 @@ int RunTestsOnDisplay(int argc, char** argv) {
 }
 
 }  // namespace gtk_testing
+
+void windows::PrintTo(const WidgetRow* row, std::ostream* out) { *out << row->name; }

@@ -1,15 +1,38 @@
-// What the in-process window tests of every GTK front end share: finding a
-// registered widget, running the toolkit until a window is up, a log that
-// counts every message, and windows that never take the keyboard focus.
-// Built once per toolkit from the same source.
+// What the in-process window tests of every GTK front end share: a widget's
+// state as the user sees it, running the toolkit until a window is up, a log
+// that counts every message, and windows that never take the keyboard focus.
+// A widget is found by name with the program's own RegisteredWidget.  Built
+// once per toolkit from the same source.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "window_table.h"
 
 namespace gtk_testing {
 
-// The widget registered under `name` in `window`, or null.
-GtkWidget* Registered(GtkWidget* window, const char* name);
+// What the user sees in the widget registered under `name`: an entry's or a
+// list's text, or "on"/"off" for a button.
+std::string StateOf(GtkWidget* window, const char* name);
+// The user's edit of that widget: a text typed into an entry or a list's
+// entry, or "on"/"off" for a button.
+void SetState(GtkWidget* window, const char* name, const std::string& state);
+
+// The toolkit's widget type for a row of `role`.
+GType TypeOf(windows::Role role);
+
+// The rows of `table`: all, or the placed ones only; or those of `role`.
+std::vector<const windows::WidgetRow*> TableRows(const windows::WindowTable& table,
+                                                 bool placed_only = false);
+std::vector<const windows::WidgetRow*> RowsOfRole(const windows::WindowTable& table,
+                                                  windows::Role role);
+// A parameterised case's name: its row's widget name.
+std::string RowName(const ::testing::TestParamInfo<const windows::WidgetRow*>& info);
 
 void RunPendingEvents();
 
@@ -35,3 +58,8 @@ void KeepFocusElsewhere();
 int RunTestsOnDisplay(int argc, char** argv);
 
 }  // namespace gtk_testing
+
+namespace windows {
+// Names the rows in the tests' parameters.
+void PrintTo(const WidgetRow* row, std::ostream* out);
+}  // namespace windows

@@ -24,8 +24,10 @@ namespace {
 // with `home` when it is not empty; `keep_fd` stays open in the child.
 pid_t Start(const char* const* argv, const std::string& display, int keep_fd = -1,
             const std::string& home = "") {
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  if (!testkit::EndWithParent(parent, SIGTERM)) _exit(126);
   if (keep_fd >= 0) keep_fd = dup(keep_fd);  // without close-on-exec
   const int null = open("/dev/null", O_RDWR);
   dup2(null, STDIN_FILENO);
@@ -51,7 +53,8 @@ pid_t Start(const char* const* argv, const std::string& display, int keep_fd = -
 void Stop(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace

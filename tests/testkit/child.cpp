@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,10 @@ bool OtherUser::TakeIds() const {
   return ::setgroups(0, nullptr) == 0 && ::setgid(gid()) == 0 && ::setuid(uid_) == 0;
 }
 
+bool EndWithParent(pid_t parent, int signal) {
+  return ::prctl(PR_SET_PDEATHSIG, signal) == 0 && ::getppid() == parent;
+}
+
 std::unique_ptr<OtherUser> NobodyIfRoot() {
   return ::geteuid() == 0 ? std::make_unique<OtherUser>(kNobody) : nullptr;
 }
@@ -50,6 +55,7 @@ ChildResult RunInChild(const std::function<int(std::string& report)>& body,
       options.user != nullptr ? options.user->Environment() : std::vector<std::string>{};
   int channel[2];
   if (::pipe2(channel, O_CLOEXEC) != 0) return {-1000, "pipe failed"};
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) {
     ::close(channel[0]);
@@ -63,6 +69,8 @@ ChildResult RunInChild(const std::function<int(std::string& report)>& body,
     if (options.user != nullptr && !options.user->TakeIds()) {
       report =
           "cannot become user " + std::to_string(options.user->uid()) + ": " + std::strerror(errno);
+    } else if (!EndWithParent(parent, SIGKILL)) {
+      report = "cannot tie the child to the test";
     } else {
       for (const std::string& variable : environment) {
         const std::size_t equals = variable.find('=');

@@ -55,6 +55,13 @@ class OtherUser {
 // unprivileged already.
 std::unique_ptr<OtherUser> NobodyIfRoot();
 
+// In a child just forked from `parent`: `signal` reaches the child when the
+// thread that forked it ends, for whatever reason, so that a test that is
+// killed (for taking too long, say) takes its servers, buses and programs
+// with it.  Call it after any change of user, which clears it.  False when
+// it cannot be set, or when `parent` has already gone.  Async-signal-safe.
+bool EndWithParent(pid_t parent, int signal);
+
 struct ChildOptions {
   // Run as this user, with its home and runtime directory in the environment.
   const OtherUser* user = nullptr;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "child.h"
 #include "files.h"
 
 namespace testkit {
@@ -47,9 +48,11 @@ LeaseHolder::LeaseHolder(const std::string& path, int release_after_ms) {
     why_not_ = "pipe failed";
     return;
   }
+  const pid_t parent = ::getpid();
   pid_ = ::fork();
   if (pid_ == 0) {
     ::close(channel[0]);
+    if (!EndWithParent(parent, SIGKILL)) ::_exit(1);
     HoldLease(path, release_after_ms, channel[1]);
   }
   ::close(channel[1]);

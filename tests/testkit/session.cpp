@@ -135,6 +135,7 @@ SessionBus::SessionBus(const std::vector<std::string>& environment, const OtherU
                           const_cast<char*>(print_address.c_str()),
                           nullptr};
 
+  const pid_t parent = ::getpid();
   pid_ = ::fork();
   if (pid_ < 0) {
     ::close(report[0]);
@@ -150,6 +151,8 @@ SessionBus::SessionBus(const std::vector<std::string>& environment, const OtherU
     if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) _exit(126);
     if (::fcntl(report[1], F_SETFD, 0) != 0) _exit(126);
     if (user != nullptr && !user->TakeIds()) _exit(126);
+    // The services notice that the bus has gone, and end.
+    if (!EndWithParent(parent, SIGTERM)) _exit(126);
     ::execvpe("dbus-daemon", argv.data(), envp.data());
     _exit(127);
   }

@@ -24,6 +24,7 @@
 #include "session.h"
 #include "text_scale.h"
 #include "toolkit.h"
+#include "window_builder.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ void CheckWidget(GtkWidget* widget, gpointer /*data*/) {
 void CheckBoxes(GtkWidget* window, double text_scale) {
   for (const windows::WidgetRow& row : windows::kCfgWindow) {
     if (!row.placed()) continue;
-    GtkWidget* widget = gtk_testing::Registered(window, row.name);
+    GtkWidget* widget = RegisteredWidget(window, row.name);
     const windows::Box box = windows::ScaleBox(row.box, text_scale);
     const GtkAllocation& got = widget->allocation;
     if (got.x != box.x || got.y != box.y || got.width != box.width || got.height != box.height) {
@@ -262,7 +263,7 @@ void CheckBoxes(GtkWidget* window, double text_scale) {
 void CheckListTexts(GtkWidget* window) {
   for (const windows::WidgetRow& row : windows::kCfgWindow) {
     if (row.role != windows::Role::kList) continue;
-    GtkWidget* entry = GTK_COMBO(gtk_testing::Registered(window, row.name))->entry;
+    GtkWidget* entry = GTK_COMBO(RegisteredWidget(window, row.name))->entry;
     for (const char* item : row.items) CheckEntryText(entry, item);
   }
 }

@@ -1,4 +1,6 @@
-// The About window as built in this process under the test command's X server.
+// The About window as built in this process under the test command's X
+// server, the same for every front end.  Built into each toolkit's window
+// test program.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -9,6 +11,7 @@
 #include "about_window.h"
 #include "about_window_table.h"
 #include "gtk_testing.h"
+#include "window_builder.h"
 
 namespace {
 
@@ -45,28 +48,32 @@ class AboutWindowTest : public ::testing::Test {
 };
 
 TEST_F(AboutWindowTest, RegistryHoldsEveryWidgetOfTheWindowAndNoOther) {
-  EXPECT_EQ(gtk_testing::Registered(window_, "AboutWnd"), window_);
+  EXPECT_EQ(RegisteredWidget(window_, "AboutWnd"), window_);
 
-  GtkWidget* fixed = gtk_testing::Registered(window_, "fixed8");
+  GtkWidget* fixed = RegisteredWidget(window_, "fixed8");
   ASSERT_NE(fixed, nullptr);
   EXPECT_TRUE(GTK_IS_FIXED(fixed));
   EXPECT_EQ(gtk_bin_get_child(GTK_BIN(window_)), fixed);
 
   for (const windows::WidgetRow* row : Children()) {
     SCOPED_TRACE(row->name);
-    GtkWidget* widget = gtk_testing::Registered(window_, row->name);
+    GtkWidget* widget = RegisteredWidget(window_, row->name);
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->parent, fixed);
+    EXPECT_EQ(gtk_widget_get_parent(widget), fixed);
     if (std::string(row->name) == "bntAClose")
       EXPECT_TRUE(GTK_IS_BUTTON(widget));
     else
       EXPECT_TRUE(GTK_IS_LABEL(widget));
+    EXPECT_EQ(G_OBJECT_TYPE(widget), gtk_testing::TypeOf(row->role));
+    EXPECT_STREQ(GTK_IS_BUTTON(widget) ? gtk_button_get_label(GTK_BUTTON(widget))
+                                       : gtk_label_get_text(GTK_LABEL(widget)),
+                 row->text);
   }
 
   // Names of the configuration window and near-misses are not found here.
   for (const char* name : {"btnSave", "CfgWnd", "fixed1", "btnAClose", "aboutwnd", ""}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(gtk_testing::Registered(window_, name), nullptr);
+    EXPECT_EQ(RegisteredWidget(window_, name), nullptr);
   }
 }
 
@@ -80,17 +87,16 @@ TEST_F(AboutWindowTest, WindowIsAModalCentredFixedSizeDialog) {
   g_object_get(window_, "window-position", &position, nullptr);
   EXPECT_EQ(position, GTK_WIN_POS_CENTER);
   // Built but left for the caller to show.
-  EXPECT_FALSE(GTK_WIDGET_VISIBLE(window_));
-  EXPECT_TRUE(GTK_WIDGET_VISIBLE(gtk_testing::Registered(window_, "fixed8")));
+  EXPECT_FALSE(gtk_widget_get_visible(window_));
+  EXPECT_TRUE(gtk_widget_get_visible(RegisteredWidget(window_, "fixed8")));
 }
 
 TEST_F(AboutWindowTest, ChildrenAreCreatedInTheirOrder) {
   std::vector<GtkWidget*> expected;
   for (const windows::WidgetRow* row : Children())
-    expected.push_back(gtk_testing::Registered(window_, row->name));
+    expected.push_back(RegisteredWidget(window_, row->name));
 
-  GList* children =
-      gtk_container_get_children(GTK_CONTAINER(gtk_testing::Registered(window_, "fixed8")));
+  GList* children = gtk_container_get_children(GTK_CONTAINER(RegisteredWidget(window_, "fixed8")));
   std::vector<GtkWidget*> actual;
   for (GList* item = children; item != nullptr; item = item->next)
     actual.push_back(GTK_WIDGET(item->data));
@@ -100,32 +106,33 @@ TEST_F(AboutWindowTest, ChildrenAreCreatedInTheirOrder) {
 
 TEST_F(AboutWindowTest, WindowTakesTheSizeOfItsContentAndBorder) {
   ShowAndWait();
-  GtkWidget* fixed = gtk_testing::Registered(window_, "fixed8");
+  GtkWidget* fixed = RegisteredWidget(window_, "fixed8");
   int x = -1, y = -1;
   ASSERT_TRUE(gtk_widget_translate_coordinates(fixed, window_, 0, 0, &x, &y));
   EXPECT_EQ(x, 12);
   EXPECT_EQ(y, 12);
-  EXPECT_EQ(fixed->allocation.width, 360);
-  EXPECT_EQ(fixed->allocation.height, 208);
+  GtkAllocation allocation{};
+  gtk_widget_get_allocation(fixed, &allocation);
+  EXPECT_EQ(allocation.width, 360);
+  EXPECT_EQ(allocation.height, 208);
 
-  int width = 0, height = 0;
-  gdk_drawable_get_size(window_->window, &width, &height);
-  EXPECT_EQ(width, 384);
-  EXPECT_EQ(height, 232);
+  GdkWindow* drawn = gtk_widget_get_window(window_);
+  EXPECT_EQ(gdk_window_get_width(drawn), 384);
+  EXPECT_EQ(gdk_window_get_height(drawn), 232);
 }
 
 TEST_F(AboutWindowTest, RegistryKeepsChildrenAliveUntilTheWindowGoes) {
   std::vector<gpointer> watched;
   watched.push_back(window_);
-  watched.push_back(gtk_testing::Registered(window_, "fixed8"));
+  watched.push_back(RegisteredWidget(window_, "fixed8"));
   for (const windows::WidgetRow* row : Children())
-    watched.push_back(gtk_testing::Registered(window_, row->name));
+    watched.push_back(RegisteredWidget(window_, row->name));
   for (gpointer& object : watched) g_object_add_weak_pointer(G_OBJECT(object), &object);
 
   // Taken out of its container, a label lives on in the registry.
-  GtkWidget* label = gtk_testing::Registered(window_, "label19");
-  gtk_container_remove(GTK_CONTAINER(gtk_testing::Registered(window_, "fixed8")), label);
-  EXPECT_TRUE(GTK_IS_LABEL(gtk_testing::Registered(window_, "label19")));
+  GtkWidget* label = RegisteredWidget(window_, "label19");
+  gtk_container_remove(GTK_CONTAINER(RegisteredWidget(window_, "fixed8")), label);
+  EXPECT_TRUE(GTK_IS_LABEL(RegisteredWidget(window_, "label19")));
 
   // The window holds no reference on itself, so destroying it frees it and
   // with it every reference the registry held.
@@ -138,7 +145,7 @@ TEST_F(AboutWindowTest, RegistryKeepsChildrenAliveUntilTheWindowGoes) {
 using AboutWindowDeathTest = AboutWindowTest;
 
 TEST_F(AboutWindowDeathTest, OkEndsTheProcessWithStatusZero) {
-  GtkWidget* button = gtk_testing::Registered(window_, "bntAClose");
+  GtkWidget* button = RegisteredWidget(window_, "bntAClose");
   EXPECT_EXIT(gtk_button_clicked(GTK_BUTTON(button)), ::testing::ExitedWithCode(0), "");
 }
 
@@ -147,5 +154,3 @@ TEST_F(AboutWindowDeathTest, DestroyingTheWindowEndsTheProcessWithStatusZero) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) { return gtk_testing::RunTestsOnDisplay(argc, argv); }
