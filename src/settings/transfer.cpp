@@ -3,6 +3,7 @@
 #include "file_access.h"
 
 #include "key_table.h"
+#include "save_message.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -219,7 +220,7 @@ std::string ApplyFailure(const std::string& path, const ApplyOutcome& outcome) {
              std::to_string(outcome.value) + ")";
     }
   }
-  return "Could not save \"" + path + "\": " + why;
+  return SaveFailureMessage(path, why);
 }
 
 }  // namespace
@@ -238,8 +239,9 @@ SaveStatus SaveSettingsFile(const std::string& path, const WidgetAccess& widgets
                             const LoadedFile& loaded) {
   if (loaded.unread_error != 0) {
     return SaveStatus::Failed(
-        "Could not save \"" + path + "\": the file could not be read when the window opened (" +
-        ErrorText(loaded.unread_error) + "), so the window shows the defaults, not its settings");
+        SaveFailureMessage(path, "the file could not be read when the window opened (" +
+                                     ErrorText(loaded.unread_error) +
+                                     "), so the window shows the defaults, not its settings"));
   }
   return SaveSettingsFile(path, widgets);
 }
