@@ -66,20 +66,26 @@ struct NewFile {
   std::string name;  // empty while unnamed
 };
 
-NewFile CreateNewFile(const std::string& directory, TemporaryFile how, int* error) {
+// A file that replaces another starts closed to all but the saver until it
+// has the old one's access; a first file is created as any program creates
+// one, and keeps what it got.
+mode_t CreationMode(const OldFile* old) { return old != nullptr ? 0600 : 0666; }
+
+NewFile CreateNewFile(const std::string& directory, TemporaryFile how, mode_t mode, int* error) {
   if (how == TemporaryFile::kUnnamedWherePossible) {
-    const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd >= 0) return {fd, {}};
   }
   // Any failure of the unnamed file is tried again with a named one, which
   // then gives the reason (a full disk, a closed directory) when it fails too.
-  std::string name = directory + "/" + kHiddenPrefix + "XXXXXX";
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    *error = errno;
-    return {};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = directory + "/" + HiddenName();
+    const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+    if (fd >= 0) return {fd, std::move(name)};
+    if (errno != EEXIST) break;
   }
-  return {fd, name};
+  *error = errno;
+  return {};
 }
 
 // Names an unnamed file beside the target; false when it cannot be named.
@@ -96,8 +102,10 @@ bool NameNewFile(const std::string& directory, NewFile* file) {
   return false;
 }
 
-Outcome WriteNewFile(int fd, mode_t mode, const OldFile* old, const std::string& text) {
-  if (const Outcome given = GiveAccess(fd, mode, old); !given.ok()) return given;
+Outcome WriteNewFile(int fd, const OldFile* old, const std::string& text) {
+  if (old != nullptr) {
+    if (const Outcome given = GiveAccessOf(*old, fd); !given.ok()) return given;
+  }
   if (const int error = WriteAll(fd, text); error != 0) return {error, Step::kWrite};
   if (::fsync(fd) != 0) return {errno, Step::kWrite};
   return {};
@@ -139,28 +147,28 @@ int ResolveLinks(std::string path, std::string* target) {
 // An unnamed file gets its name only after it was checked that the target is
 // still no special file, and is renamed at once: only a kill between the two
 // calls leaves it behind.
-Outcome ReplaceThroughNewFile(const std::string& target, mode_t mode, const OldFile* old,
+Outcome ReplaceThroughNewFile(const std::string& target, const OldFile* old,
                               const std::string& text, TemporaryFile how) {
   const std::string directory = DirectoryOf(target);
   const Directory parent(directory);
   int error = 0;
-  NewFile file = CreateNewFile(directory, how, &error);
+  NewFile file = CreateNewFile(directory, how, CreationMode(old), &error);
   if (file.fd < 0) return {error, Step::kCreate};
   Descriptor fd(file.fd);
   const auto discard = [&file](Outcome outcome) {
     if (!file.name.empty()) ::unlink(file.name.c_str());
     return outcome;
   };
-  if (const Outcome written = WriteNewFile(fd.get(), mode, old, text); !written.ok())
+  if (const Outcome written = WriteNewFile(fd.get(), old, text); !written.ok())
     return discard(written);
   if (const char* kind = TargetTurnedSpecial(target)) return discard({0, Step::kRename, kind});
   if (file.name.empty() && !NameNewFile(directory, &file)) {
     // Cannot be named here (no /proc): written again as a named file.
     fd.Close();
-    file = CreateNewFile(directory, TemporaryFile::kNamed, &error);
+    file = CreateNewFile(directory, TemporaryFile::kNamed, CreationMode(old), &error);
     if (file.fd < 0) return {error, Step::kCreate};
     fd.Reset(file.fd);
-    if (const Outcome written = WriteNewFile(fd.get(), mode, old, text); !written.ok())
+    if (const Outcome written = WriteNewFile(fd.get(), old, text); !written.ok())
       return discard(written);
   }
   if (::rename(file.name.c_str(), target.c_str()) != 0) return discard({errno, Step::kRename});

@@ -3,8 +3,6 @@
 // crash, a full disk or a kill leaves either the old or the new file.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 
 #include "file_attributes.h"
@@ -26,12 +24,15 @@ std::string DirectoryOf(const std::string& path);
 // must not end in the link itself being replaced by a plain file.
 int ResolveLinks(std::string path, std::string* target);
 
-// Writes `text` to a new file beside `target` (no link), gives it the access
-// of `old` (or `mode` where there is none) and renames it over `target`.
+// Writes `text` to a new file beside `target` (no link) and renames it over
+// `target`.  With an old file, the new one is given its access first
+// (GiveAccessOf); without, it is created as open(O_CREAT, 0666) creates a
+// file: the umask or the directory's default access control list gives its
+// mode, a setgid directory its group, and nothing is changed afterwards.
 // Nothing new is left in the directory unless it was renamed, but for a kill
 // between naming an unnamed file and the rename.  A target that turned into
 // a special file meanwhile is not renamed over.
-Outcome ReplaceThroughNewFile(const std::string& target, mode_t mode, const OldFile* old,
+Outcome ReplaceThroughNewFile(const std::string& target, const OldFile* old,
                               const std::string& text, TemporaryFile how);
 
 }  // namespace settings

@@ -4,7 +4,9 @@
 
 namespace settings {
 
-enum class Step { kCreate, kWrite, kCopyAttributes, kRename };
+// kAccess: the new file could not be given the old one's owner, group, mode,
+// access control list or attributes.
+enum class Step { kCreate, kWrite, kAccess, kRename };
 
 // No error and no special kind is success.
 struct Outcome {

@@ -16,12 +16,6 @@
 namespace settings {
 namespace {
 
-mode_t ModeOfNewFile() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 // Whether the directory, rather than the file, stopped the replacement: it
 // takes no new file, or (sticky, or the file a mount point) no rename over it.
 bool DirectoryStoppedIt(const Outcome& outcome) {
@@ -31,21 +25,26 @@ bool DirectoryStoppedIt(const Outcome& outcome) {
     case Step::kRename:
       return outcome.error == EACCES || outcome.error == EPERM || outcome.error == EBUSY;
     case Step::kWrite:
-    case Step::kCopyAttributes:
+    case Step::kAccess:
       return false;
   }
   return false;
 }
 
+// Whether the old file is better rewritten in place than left as it is: the
+// directory stopped the new file; or the new file could not be given the old
+// one's access, which renaming it would change; or the file system has no
+// inode left for it, while the text fits in the old file's own length.
+bool RewriteInPlaceAfter(const Outcome& outcome, const struct stat& old, std::size_t length) {
+  if (outcome.ok()) return false;
+  if (DirectoryStoppedIt(outcome) || outcome.step == Step::kAccess) return true;
+  return outcome.step == Step::kCreate && (outcome.error == ENOSPC || outcome.error == EDQUOT) &&
+         length <= static_cast<std::size_t>(old.st_size);
+}
+
 SaveStatus StatusOf(const std::string& path, const Outcome& outcome) {
   if (outcome.special_kind != nullptr)
     return SaveStatus::Failed(SpecialFileMessage(path, outcome.special_kind));
-  if (outcome.error != 0 && outcome.step == Step::kCopyAttributes) {
-    return SaveStatus::Failed(SaveFailureMessage(
-        path, std::string("its access control list and extended attributes could not be given "
-                          "to the new file, which would have other permissions (") +
-                  ErrorText(outcome.error) + ")"));
-  }
   if (outcome.error != 0) return SaveStatus::Failed(SaveFailureMessage(path, outcome.error));
   return SaveStatus::Ok();
 }
@@ -105,7 +104,6 @@ SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, T
     if (const char* kind = SpecialFileKind(status.st_mode))
       return SaveStatus::Failed(SpecialFileMessage(path, kind));
   }
-  const mode_t mode = exists ? (status.st_mode & 07777) : ModeOfNewFile();
   // Renaming over a file the user may not write would defeat a write
   // protection that a plain rewrite respects.
   if (exists && ::access(target.c_str(), W_OK) != 0)
@@ -120,10 +118,19 @@ SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, T
     old_fd.Reset(opened.fd);
     old.fd = opened.fd;
   }
-  const Outcome outcome = ReplaceThroughNewFile(target, mode, exists ? &old : nullptr, text, how);
-  if (exists && !outcome.ok() && DirectoryStoppedIt(outcome)) {
+  const Outcome outcome = ReplaceThroughNewFile(target, exists ? &old : nullptr, text, how);
+  if (exists && RewriteInPlaceAfter(outcome, status, text.size())) {
     // The file itself is writable, as it would be for a plain rewrite.
-    return StatusOf(path, RewriteInPlace(target, text));
+    old_fd.Reset(-1);
+    const Outcome rewritten = RewriteInPlace(target, text);
+    if (rewritten.ok() || rewritten.error == 0 || outcome.step != Step::kAccess)
+      return StatusOf(path, rewritten);
+    return SaveStatus::Failed(SaveFailureMessage(
+        path,
+        "a new file could not be given the old one's owner, group, permissions or "
+        "attributes (" +
+            ErrorText(outcome.error) + "), and the file could not be rewritten in place (" +
+            ErrorText(rewritten.error) + ")"));
   }
   return StatusOf(path, outcome);
 }

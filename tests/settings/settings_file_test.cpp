@@ -829,9 +829,9 @@ TEST_F(SettingsFileTest, UserTheListNamesKeepsWriteAccessAcrossSaves) {
 }
 
 // An attribute the user may read but not set (the security namespace takes
-// CAP_SYS_ADMIN) cannot go to the new file: the save is refused, and the old
-// file keeps its text and attribute.
-TEST_F(SettingsFileTest, AttributeThatCannotBeCopiedRefusesTheSave) {
+// CAP_SYS_ADMIN) cannot go to a new file, which would then lack it: the old
+// file is rewritten in place and keeps its attribute.
+TEST_F(SettingsFileTest, AttributeThatCannotBeCopiedKeepsTheFileAndRewritesIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to set a security attribute";
   PutFile(path_, "\nResX = 800\n");
   if (!testkit::RunCommand("setfattr -n security.cfgtest -v kept '" + path_ + "' 2>/dev/null"))
@@ -839,12 +839,15 @@ TEST_F(SettingsFileTest, AttributeThatCannotBeCopiedRefusesTheSave) {
   ASSERT_EQ(::chown(path_.c_str(), kNobody, kNobody), 0);
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
   const std::string before = AccessOf(path_);
+  struct stat old {};
+  ASSERT_EQ(::stat(path_.c_str(), &old), 0);
   RUN_IN_CHILD_OR_SKIP(run, AsNobody(), SaveWindow());
-  ExpectFailure(run.status,
-                "its access control list and extended attributes could not be given to the new "
-                "file, which would have other permissions (Operation not permitted)");
-  EXPECT_EQ(ReadFile(path_), "\nResX = 800\n");
+  EXPECT_TRUE(run.status.saved) << run.status.message;
+  EXPECT_EQ(ReadFile(path_), DefaultFile());
   EXPECT_EQ(AccessOf(path_), before);
+  struct stat now {};
+  ASSERT_EQ(::stat(path_.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, old.st_ino);
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
 
