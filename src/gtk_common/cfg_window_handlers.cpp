@@ -1,6 +1,7 @@
 // OK and Cancel of the configuration window, the same for every toolkit.
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "cfg_window.h"
 #include "cfg_window_table.h"
@@ -22,9 +23,12 @@ void ShowSaveFailure(GtkWidget* parent, const std::string& reason) {
 }  // namespace
 
 void on_btnSave_clicked(GtkButton* button, gpointer /*user_data*/) {
-  // A signal that comes during the save ends the program right after it.
+  // Waiting for another program's lease on the file writes nothing, so a
+  // signal may end the program then; one that comes during the write ends
+  // it right after.
+  settings::TextForSave read = ReadConfigForSave();
   BeginSave();
-  const settings::SaveStatus status = SaveConfig();
+  const settings::SaveStatus status = SaveConfig(std::move(read));
   EndSave();
   if (status.saved) std::exit(0);
   // The user keeps the window and the choices made in it, and may try again.

@@ -1,5 +1,7 @@
 #include "settings_widgets.h"
 
+#include <utility>
+
 #include "cfg_window_handle.h"
 #include "toolkit.h"
 
@@ -49,7 +51,13 @@ void LoadConfig() {
   loaded = settings::LoadSettingsFile(settings::kSettingsFileName, widgets);
 }
 
-settings::SaveStatus SaveConfig() {
+settings::SaveStatus SaveConfig() { return SaveConfig(ReadConfigForSave()); }
+
+settings::TextForSave ReadConfigForSave() {
+  return settings::ReadForSave(settings::kSettingsFileName, loaded);
+}
+
+settings::SaveStatus SaveConfig(settings::TextForSave read) {
   const RegistryWidgets widgets(CfgWindow);
-  return settings::SaveSettingsFile(settings::kSettingsFileName, widgets, loaded);
+  return settings::SaveReadText(settings::kSettingsFileName, std::move(read), widgets);
 }

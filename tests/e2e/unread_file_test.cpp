@@ -1,7 +1,8 @@
 // A settings file that is there but that the window could not simply read:
 // one under another process's lease is waited for, so the window shows its
 // values; one the program may not read shows the defaults, and OK then
-// refuses to write them over it, even once it can be read.  And under a
+// refuses to write them over it, even once it can be read; so does one that
+// stands where a FIFO stood when the window opened.  And under a
 // German locale the message, reason included, is English.
 //
 // Permissions do not hold back root, so as root the program runs as the
@@ -123,34 +124,62 @@ void MakeUnreadable(const Workspace& workspace) {
   ASSERT_EQ(::chmod(workspace.settings_path().c_str(), 0200), 0);
 }
 
+// Another program's file, put where a FIFO stood when the window opened.
+std::string OtherProgramsText() {
+  return testkit::WithEntryValue(testkit::WithEntryValue(SavedDefaults(), "ResX", "1024"),
+                                 "FullScreen", "1");
+}
+
+void NothingMore(const Workspace&) {}
+void MakeReadableAgain(const Workspace& workspace) {
+  ::chmod(workspace.settings_path().c_str(), 0600);
+}
+void MakeFifo(const Workspace& workspace) {
+  ASSERT_EQ(::unlink(workspace.settings_path().c_str()), 0);
+  ASSERT_EQ(::mkfifo(workspace.settings_path().c_str(), 0666), 0);
+}
+void ReplaceFifoByAFile(const Workspace& workspace) {
+  ::unlink(workspace.settings_path().c_str());
+  testkit::PutFile(workspace.settings_path(), OtherProgramsText());
+  if (AsRoot()) ::chown(workspace.settings_path().c_str(), kNobody, kNobody);
+}
+
 struct UnreadCase {
   const char* label;
-  bool readable_at_ok;  // the user made it readable while the window was open
+  void (*at_load)(const Workspace&);    // what stands in the file's place
+  void (*before_ok)(const Workspace&);  // what changes while the window is open
+  const char* reason;
+  bool others_file;  // the file at the end is the other program's, not the user's
 };
+
+void PrintTo(const UnreadCase& c, std::ostream* os) { *os << c.label; }
 
 class UnreadFile : public ::testing::TestWithParam<UnreadCase> {};
 
 TEST_P(UnreadFile, OkRefusesToWriteTheDefaultsOverIt) {
+  const UnreadCase& c = GetParam();
   Workspace workspace;
   const std::string text = OwnValues();
   workspace.PutSettings(text);
-  ASSERT_NO_FATAL_FAILURE(MakeUnreadable(workspace));
-  const std::string said = RefusedSaveMessage(workspace, {}, [&] {
-    if (GetParam().readable_at_ok) ::chmod(workspace.settings_path().c_str(), 0600);
-  });
-  EXPECT_EQ(said,
-            "The settings were not saved.\nCould not save \"gpuVoxtrelKandri.cfg\": the file could "
-            "not be read when the window opened (Permission denied), so the window shows the "
-            "defaults, not its settings\n");
+  ASSERT_NO_FATAL_FAILURE(c.at_load(workspace));
+  const std::string said = RefusedSaveMessage(workspace, {}, [&] { c.before_ok(workspace); });
+  EXPECT_EQ(said, std::string("The settings were not saved.\nCould not save "
+                              "\"gpuVoxtrelKandri.cfg\": the file could not be read when the "
+                              "window opened (") +
+                      c.reason + "), so the window shows the defaults, not its settings\n");
   ::chmod(workspace.settings_path().c_str(), 0600);
-  EXPECT_EQ(workspace.Settings(), text);
+  EXPECT_EQ(workspace.Settings(), c.others_file ? OtherProgramsText() : text);
   EXPECT_EQ(workspace.Entries(), std::vector<std::string>{kSettingsFileName});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnreadFile,
-                         ::testing::Values(UnreadCase{"still_unreadable", false},
-                                           UnreadCase{"readable_again", true}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadFile,
+    ::testing::Values(
+        UnreadCase{"still_unreadable", MakeUnreadable, NothingMore, "Permission denied", false},
+        UnreadCase{"readable_again", MakeUnreadable, MakeReadableAgain, "Permission denied", false},
+        UnreadCase{"fifo_then_a_file", MakeFifo, ReplaceFifoByAFile, "it was not a regular file",
+                   true}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(GermanLocale, TheReasonIsEnglishLikeTheMessage) {
   const std::optional<std::string> locales = testkit::GermanLocaleDirectory();

@@ -487,6 +487,24 @@ TEST_P(SpecialFileTest, LoadGivesTheDefaultsWithoutBlocking) {
   ExpectNodeUntouched();
 }
 
+// The window showed the defaults for a node it did not read; another program
+// then puts a regular file there.  OK must not write the defaults over it.
+TEST_P(SpecialFileTest, FileThatReplacedTheNodeAfterTheLoadIsNotSavedOver) {
+  const std::string others = "\nResX = 1024\nFullScreen = 1\n";
+  const ChildRun run = RunBounded([this, others] {
+    FakeWidgets window;
+    const LoadedFile loaded = LoadSettingsFile(path_, window);
+    if (!loaded.file_not_read) return SaveStatus::Ok();
+    ::unlink(node_.c_str());
+    PutFile(node_, others);
+    return SaveSettingsFile(path_, window, loaded);
+  });
+  ExpectFailure(run.status,
+                "the file could not be read when the window opened (it was not a "
+                "regular file)");
+  EXPECT_EQ(ReadFile(path_), others);
+}
+
 TEST_P(SpecialFileTest, SaveIsRefusedAndTheNodeLeftAlone) {
   const ChildRun run = RunBounded(SaveWindow());
   ExpectFailure(run.status, std::string("is not a regular file but ") + GetParam().kind);
@@ -880,15 +898,17 @@ TEST_F(SettingsFileTest, FileTheLoadCouldNotReadIsNotSavedOver) {
 // the save itself reports the FIFO and the directory.
 TEST_F(SettingsFileTest, LoadTellsOnlyOfAFileThatIsThereButUnread) {
   FakeWidgets window;
-  EXPECT_EQ(LoadSettingsFile(path_, window).unread_error, 0);
+  EXPECT_FALSE(LoadSettingsFile(path_, window).file_not_read);
   ASSERT_EQ(::mkfifo(path_.c_str(), 0644), 0);
+  EXPECT_TRUE(LoadSettingsFile(path_, window).file_not_read);
   EXPECT_EQ(LoadSettingsFile(path_, window).unread_error, 0);
   ASSERT_EQ(::unlink(path_.c_str()), 0);
   ASSERT_EQ(::mkdir(path_.c_str(), 0755), 0);
-  EXPECT_EQ(LoadSettingsFile(path_, window).unread_error, 0);
+  EXPECT_FALSE(LoadSettingsFile(path_, window).file_not_read);
   ASSERT_EQ(::rmdir(path_.c_str()), 0);
   ASSERT_EQ(::symlink("loop", path_.c_str()), 0);
   ASSERT_EQ(::symlink(kFileName.c_str(), dir_.File("loop").c_str()), 0);
+  EXPECT_TRUE(LoadSettingsFile(path_, window).file_not_read);
   EXPECT_EQ(LoadSettingsFile(path_, window).unread_error, ELOOP);
 }
 
