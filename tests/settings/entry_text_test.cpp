@@ -44,6 +44,7 @@ const ShownCase kShownCases[] = {
     {"edtXSize", "-5", "10"},
     {"edtXSize", "  640", "640"},
     {"edtXSize", "+0640", "640"},
+    {"edtXSize", "200000", "99999"},
     {"edtYSize", "99999999999", "2147483647"},
     {"edtYSize", "640x480", "640"},
     {"edtMaxTex", "5000", "1024"},
@@ -58,6 +59,21 @@ const ShownCase kShownCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SavedEntryTextTest, testing::ValuesIn(kShownCases));
+
+// A field that cuts its text at its length must hold every number of its
+// setting's range, or the number the window shows and saves would be neither
+// the file's nor the nearer end of the range.
+TEST(FieldLengthTest, EveryNumberOfTheRangeFitsTheField) {
+  for (const windows::WidgetRow& widget : windows::kCfgRows) {
+    if (widget.max_length == 0) continue;
+    const SettingRow* row = SettingOfWidget(widget.name);
+    ASSERT_NE(row, nullptr) << widget.name;
+    for (const int32_t end : {row->load.low, row->load.high, row->save.low, row->save.high}) {
+      EXPECT_LE(std::to_string(end).size(), static_cast<std::size_t>(widget.max_length))
+          << widget.name << " cannot show " << end;
+    }
+  }
+}
 
 TEST(SettingOfWidgetTest, FindsEveryRowByItsWidgetAndNothingElse) {
   for (const SettingRow& row : kSettings) EXPECT_EQ(SettingOfWidget(row.widget), &row);
