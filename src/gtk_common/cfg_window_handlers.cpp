@@ -10,10 +10,26 @@
 
 namespace {
 
+// The button of GTK_BUTTONS_OK, but in English under every locale like the
+// rest of the program: the toolkit's own label is translated.
+void AddOkButton(GtkWidget* dialog) {
+#if GTK_CHECK_VERSION(3, 0, 0)
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
+#else
+  GtkWidget* button = gtk_button_new_with_mnemonic("_OK");
+  gtk_button_set_image(GTK_BUTTON(button),
+                       gtk_image_new_from_stock(GTK_STOCK_OK, GTK_ICON_SIZE_BUTTON));
+  gtk_widget_set_can_default(button, TRUE);
+  gtk_widget_show(button);
+  gtk_dialog_add_action_widget(GTK_DIALOG(dialog), button, GTK_RESPONSE_OK);
+#endif
+}
+
 void ShowSaveFailure(GtkWidget* parent, const std::string& reason) {
   GtkWidget* dialog =
       gtk_message_dialog_new(GTK_WINDOW(parent), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                             GTK_BUTTONS_OK, "%s", "The settings were not saved.");
+                             GTK_BUTTONS_NONE, "%s", "The settings were not saved.");
+  AddOkButton(dialog);
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", reason.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), windows::kCfgTitle);
   gtk_dialog_run(GTK_DIALOG(dialog));

@@ -3,7 +3,7 @@
 // values; one the program may not read shows the defaults, and OK then
 // refuses to write them over it, even once it can be read; so does one that
 // stands where a FIFO stood when the window opened.  And under a
-// German locale the message, reason included, is English.
+// German or French locale the message, reason and button included, is English.
 //
 // Permissions do not hold back root, so as root the program runs as the
 // unprivileged user 65534 (nobody) where the file must be unreadable, on a
@@ -181,24 +181,45 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(GermanLocale, TheReasonIsEnglishLikeTheMessage) {
-  const std::optional<std::string> locales = testkit::GermanLocaleDirectory();
-  if (!locales) GTEST_SKIP() << "cannot make the locale de_DE.UTF-8 here";
+struct LocaleCase {
+  const char* locale;
+  const char* language;
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.locale; }
+
+class TranslatedLocale : public ::testing::TestWithParam<LocaleCase> {};
+
+// The toolkit has translations for both locales; the program has none, so
+// the message, its reason and its button are English like the windows.
+TEST_P(TranslatedLocale, TheMessageAndItsButtonAreEnglish) {
+  const LocaleCase& c = GetParam();
+  const std::optional<std::string> locales = testkit::LocaleDirectory(c.locale);
+  if (!locales) GTEST_SKIP() << "cannot make the locale " << c.locale << ".UTF-8 here";
   Workspace workspace;
   workspace.PutSettings(OwnValues());
   if (AsRoot()) {
     ASSERT_EQ(::chown(workspace.settings_path().c_str(), kNobody, kNobody), 0);
   }
   ASSERT_EQ(::chmod(workspace.settings_path().c_str(), 0444), 0);
+  const std::string button_log = workspace.run_dir() + "/../buttons.log";
+  testkit::PutFile(button_log, "");
+  ::chmod(button_log.c_str(), 0666);  // for a run as another user
   // In the test's own environment, which the program inherits.
   const ScopedVariable path("LOCPATH", *locales);
-  const ScopedVariable all("LC_ALL", "de_DE.UTF-8");
-  const ScopedVariable language("LANGUAGE", "de");
+  const ScopedVariable all("LC_ALL", std::string(c.locale) + ".UTF-8");
+  const ScopedVariable language("LANGUAGE", c.language);
+  const ScopedVariable buttons("CFG_TEST_DIALOG_BUTTON_LOG", button_log);
   const std::string said = RefusedSaveMessage(workspace, {}, [] {});
   EXPECT_EQ(said,
             "The settings were not saved.\nCould not save \"gpuVoxtrelKandri.cfg\": Permission "
             "denied\n");
+  EXPECT_EQ(testkit::ReadFile(button_log), "_OK\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, TranslatedLocale,
+                         ::testing::Values(LocaleCase{"de_DE", "de"}, LocaleCase{"fr_FR", "fr"}),
+                         [](const auto& info) { return std::string(info.param.locale); });
 
 }  // namespace
 }  // namespace e2e
