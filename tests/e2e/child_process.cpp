@@ -76,6 +76,7 @@ ChildProcess::ChildProcess(const std::string& program, const SpawnOptions& optio
     // which would clear it.
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) FailInChild("prctl");
     if (::getppid() != parent) ::_exit(127);
+    if (options.closed_descriptor >= 0) ::close(options.closed_descriptor);
     ::execve(argv[0], argv.data(), envp.data());
     FailInChild(argv[0]);
   }
