@@ -42,10 +42,17 @@ bool RewriteInPlaceAfter(const Outcome& outcome, const struct stat& old, std::si
          length <= static_cast<std::size_t>(old.st_size);
 }
 
+std::string SpecialFileMessage(const std::string& path, const char* kind) {
+  return SaveFailureMessage(path, SaveCause::kNotRegularFile, kind);
+}
+
 SaveStatus StatusOf(const std::string& path, const Outcome& outcome) {
   if (outcome.special_kind != nullptr)
     return SaveStatus::Failed(SpecialFileMessage(path, outcome.special_kind));
-  if (outcome.error != 0) return SaveStatus::Failed(SaveFailureMessage(path, outcome.error));
+  if (outcome.error != 0) {
+    return SaveStatus::Failed(
+        SaveFailureMessage(path, outcome.error, outcome.step == Step::kCreate));
+  }
   return SaveStatus::Ok();
 }
 
@@ -57,7 +64,7 @@ TextForSave ReadSettingsTextForSave(const std::string& path) {
     return {std::nullopt, SaveStatus::Failed(SpecialFileMessage(path, opened.special_kind))};
   if (opened.fd < 0) {
     if (opened.error == ENOENT) return {SettingsText(), SaveStatus::Ok()};
-    return {std::nullopt, SaveStatus::Failed(SaveFailureMessage(path, opened.error))};
+    return {std::nullopt, SaveStatus::Failed(SaveFailureMessage(path, opened.error, false, true))};
   }
   const Descriptor fd(opened.fd);
   // One byte more than fits, to tell a full text from a longer file.
@@ -67,22 +74,24 @@ TextForSave ReadSettingsTextForSave(const std::string& path) {
     const ssize_t got = ::read(fd.get(), bytes.data() + size, bytes.size() - size);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return {std::nullopt, SaveStatus::Failed(SaveFailureMessage(path, errno))};
+      return {std::nullopt, SaveStatus::Failed(SaveFailureMessage(path, errno, false, true))};
     }
     if (got == 0) break;
     size += static_cast<std::size_t>(got);
   }
   if (size > kMaxTextLength) {
+    struct stat status;
+    const std::size_t length =
+        ::fstat(fd.get(), &status) == 0 ? static_cast<std::size_t>(status.st_size) : size;
     return {std::nullopt, SaveStatus::Failed(SaveFailureMessage(
-                              path, "the file is longer than " + std::to_string(kMaxTextLength) +
-                                        " bytes, so its end would be lost"))};
+                              path, SaveCause::kFileTooLong,
+                              "longer than " + std::to_string(kMaxTextLength) + " bytes by " +
+                                  std::to_string(length - kMaxTextLength) +
+                                  (length - kMaxTextLength == 1 ? " byte" : " bytes")))};
   }
   bytes.resize(size);
   if (bytes.find('\0') != std::string::npos) {
-    return {std::nullopt,
-            SaveStatus::Failed(SaveFailureMessage(path,
-                                                  "the file holds a zero byte, so the text after "
-                                                  "it would be lost"))};
+    return {std::nullopt, SaveStatus::Failed(SaveFailureMessage(path, SaveCause::kZeroByte))};
   }
   return {SettingsText(bytes), SaveStatus::Ok()};
 }
@@ -125,12 +134,9 @@ SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, T
     const Outcome rewritten = RewriteInPlace(target, text);
     if (rewritten.ok() || rewritten.error == 0 || outcome.step != Step::kAccess)
       return StatusOf(path, rewritten);
-    return SaveStatus::Failed(SaveFailureMessage(
-        path,
-        "a new file could not be given the old one's owner, group, permissions or "
-        "attributes (" +
-            ErrorText(outcome.error) + "), and the file could not be rewritten in place (" +
-            ErrorText(rewritten.error) + ")"));
+    return SaveStatus::Failed(
+        SaveFailureMessage(path, SaveCause::kAccessNotKept,
+                           ErrorText(outcome.error) + "; in place: " + ErrorText(rewritten.error)));
   }
   return StatusOf(path, outcome);
 }

@@ -212,18 +212,17 @@ bool ApplyWidgetValues(SettingsText& text, const WidgetAccess& widgets) {
 namespace {
 
 std::string ApplyFailure(const std::string& path, const ApplyOutcome& outcome) {
-  std::string why;
   if (outcome.result == ApplyResult::kNotReadBack) {
-    why = std::string("the entry ") + outcome.setting->name() + " would not read back as " +
-          std::to_string(outcome.value);
-  } else {
-    why = "the settings would make it longer than " + std::to_string(kMaxTextLength) + " bytes";
-    if (outcome.setting != nullptr) {
-      why += std::string(" (") + outcome.setting->name() + " needs a line of its own to read as " +
-             std::to_string(outcome.value) + ")";
-    }
+    return SaveFailureMessage(path, SaveCause::kNotReadBack,
+                              std::string(outcome.setting->name()) + " would read as another " +
+                                  "number than " + std::to_string(outcome.value));
   }
-  return SaveFailureMessage(path, why);
+  std::string detail = "longer than " + std::to_string(kMaxTextLength) + " bytes";
+  if (outcome.setting != nullptr) {
+    detail += std::string(": ") + outcome.setting->name() + " needs a line of its own to read as " +
+              std::to_string(outcome.value);
+  }
+  return SaveFailureMessage(path, SaveCause::kTextTooLong, detail);
 }
 
 }  // namespace
@@ -247,9 +246,8 @@ TextForSave ReadForSave(const std::string& path, const LoadedFile& loaded) {
   }
   const std::string reason =
       loaded.unread_error != 0 ? ErrorText(loaded.unread_error) : "it was not a regular file";
-  return {std::nullopt, SaveStatus::Failed(SaveFailureMessage(
-                            path, "the file could not be read when the window opened (" + reason +
-                                      "), so the window shows the defaults, not its settings"))};
+  return {std::nullopt,
+          SaveStatus::Failed(SaveFailureMessage(path, SaveCause::kNotReadAtLoad, reason))};
 }
 
 SaveStatus SaveReadText(const std::string& path, TextForSave read, const WidgetAccess& widgets) {

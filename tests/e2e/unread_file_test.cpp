@@ -51,6 +51,12 @@ class ScopedVariable {
   std::optional<std::string> old_;
 };
 
+// The first sentence of a refused save's message: the file and its folder.
+std::string CouldNotSave(const Workspace& workspace) {
+  return "Could not save \"gpuVoxtrelKandri.cfg\" in the folder " +
+         std::filesystem::canonical(workspace.run_dir()).string() + ". ";
+}
+
 // A file with values other than the defaults, as the program writes it.
 std::string OwnValues() { return testkit::WithEntryValue(SavedDefaults(), "ResX", "800"); }
 
@@ -163,10 +169,11 @@ TEST_P(UnreadFile, OkRefusesToWriteTheDefaultsOverIt) {
   workspace.PutSettings(text);
   ASSERT_NO_FATAL_FAILURE(c.at_load(workspace));
   const std::string said = RefusedSaveMessage(workspace, {}, [&] { c.before_ok(workspace); });
-  EXPECT_EQ(said, std::string("The settings were not saved.\nCould not save "
-                              "\"gpuVoxtrelKandri.cfg\": the file could not be read when the "
-                              "window opened (") +
-                      c.reason + "), so the window shows the defaults, not its settings\n");
+  EXPECT_EQ(said, "The settings were not saved.\n" + CouldNotSave(workspace) +
+                      "The file could not be read when the window opened, so the window shows "
+                      "the defaults, not its settings (" +
+                      c.reason +
+                      "). Press Cancel, and open the window again once the file can be read.\n");
   ::chmod(workspace.settings_path().c_str(), 0600);
   EXPECT_EQ(workspace.Settings(), c.others_file ? OtherProgramsText() : text);
   EXPECT_EQ(workspace.Entries(), std::vector<std::string>{kSettingsFileName});
@@ -211,9 +218,9 @@ TEST_P(TranslatedLocale, TheMessageAndItsButtonAreEnglish) {
   const ScopedVariable language("LANGUAGE", c.language);
   const ScopedVariable buttons("CFG_TEST_DIALOG_BUTTON_LOG", button_log);
   const std::string said = RefusedSaveMessage(workspace, {}, [] {});
-  EXPECT_EQ(said,
-            "The settings were not saved.\nCould not save \"gpuVoxtrelKandri.cfg\": Permission "
-            "denied\n");
+  EXPECT_EQ(said, "The settings were not saved.\n" + CouldNotSave(workspace) +
+                      "The file is read-only for you (Permission denied). Make the file writable "
+                      "for you (for example with \"chmod u+w\"), then press OK again.\n");
   EXPECT_EQ(testkit::ReadFile(button_log), "_OK\n");
 }
 

@@ -500,21 +500,23 @@ TEST_P(SpecialFileTest, FileThatReplacedTheNodeAfterTheLoadIsNotSavedOver) {
     return SaveSettingsFile(path_, window, loaded);
   });
   ExpectFailure(run.status,
-                "the file could not be read when the window opened (it was not a "
-                "regular file)");
+                "The file could not be read when the window opened, so the window shows the "
+                "defaults, not its settings (it was not a regular file).");
   EXPECT_EQ(ReadFile(path_), others);
 }
 
 TEST_P(SpecialFileTest, SaveIsRefusedAndTheNodeLeftAlone) {
   const ChildRun run = RunBounded(SaveWindow());
-  ExpectFailure(run.status, std::string("is not a regular file but ") + GetParam().kind);
+  ExpectFailure(run.status,
+                std::string("The file is not a regular file (") + GetParam().kind + ").");
   ExpectNodeUntouched();
 }
 
 // The node may appear after the save read the file.
 TEST_P(SpecialFileTest, WriteChecksTheTargetAgain) {
   const ChildRun run = RunBounded(Write("\nResX = 1024\n"));
-  ExpectFailure(run.status, std::string("is not a regular file but ") + GetParam().kind);
+  ExpectFailure(run.status,
+                std::string("The file is not a regular file (") + GetParam().kind + ").");
   ExpectNodeUntouched();
 }
 
@@ -564,8 +566,11 @@ TEST_P(RefusedTest, NothingIsWrittenAndTheReasonIsGiven) {
 }
 
 const RefusedCase kRefusedCases[] = {
-    {"OneByteTooLong", PaddedTo(kMaxTextLength + 1, "\n" + DefaultFile()), "longer than 32766"},
-    {"FarTooLong", PaddedTo(100000, "\n" + DefaultFile()), "longer than 32766"},
+    {"OneByteTooLong", PaddedTo(kMaxTextLength + 1, "\n" + DefaultFile()),
+     "The file is too long, so its end would be lost (longer than 32766 bytes by 1 byte). "
+     "Shorten the file"},
+    {"FarTooLong", PaddedTo(100000, "\n" + DefaultFile()),
+     "(longer than 32766 bytes by 67234 bytes)"},
     {"ZeroByte", std::string("\nResX = 800\n\0\nResY = 600\n", 25), "zero byte"},
     {"ZeroByteAtEnd", DefaultFile() + std::string(1, '\0'), "zero byte"},
     {"AppendWouldOutgrow",
@@ -578,7 +583,8 @@ const RefusedCase kRefusedCases[] = {
     // entry's number, and the line it needs to read 200 does not fit.
     {"ReadBackLineWouldOutgrow",
      PaddedTo(kMaxTextLength, "\n" + ReplaceOnce(DefaultFile(), "FrameRate = 200", "FrameRate")),
-     "longer than 32766 bytes (FrameRate needs a line of its own to read as 200)"},
+     "The settings would make the file too long (longer than 32766 bytes: FrameRate needs a line "
+     "of its own to read as 200). Shorten the file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedTest, testing::ValuesIn(kRefusedCases),
@@ -888,8 +894,9 @@ TEST_F(SettingsFileTest, FileTheLoadCouldNotReadIsNotSavedOver) {
     return SaveSettingsFile(path, window, loaded);
   });
   ExpectFailure(run.status,
-                "\": the file could not be read when the window opened (Permission denied), so "
-                "the window shows the defaults, not its settings");
+                "The file could not be read when the window opened, so the window shows the "
+                "defaults, not its settings (Permission denied). Press Cancel, and open the window "
+                "again once the file can be read.");
   EXPECT_EQ(ReadFile(path_), "\nResX = 800\n");
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
@@ -963,7 +970,9 @@ TEST_F(SettingsFileTest, ReasonIsEnglishUnderAGermanLocale) {
     status.message += "\n(German: " + std::string(std::strerror(EACCES)) + ")";
     return status;
   });
-  ExpectFailure(run.status, "\": Permission denied\n(German: Keine Berechtigung)");
+  ExpectFailure(run.status,
+                "(Permission denied). Make the file writable for you (for example with "
+                "\"chmod u+w\"), then press OK again.\n(German: Keine Berechtigung)");
 }
 
 }  // namespace
