@@ -61,14 +61,16 @@ struct TextForSave {
 TextForSave ReadSettingsTextForSave(const std::string& path);
 
 // Replaces the file's contents with `text`: a new file in the same directory
-// is written, flushed and renamed over it.  A symbolic link stays and
-// its target is replaced; the file's permission bits (and, where allowed, its
-// owner) are kept, and a new file gets 0666 less the umask.  A file the user
-// may not write is left alone.  When the directory cannot take a new file or a
-// rename over this one but the file itself is writable, the file is rewritten
-// in place instead, and put back as it was if that write fails.  A FIFO, device
-// or socket in the file's place (or at the end of its links) is left alone.
-// The ending signals are held back in this thread until the save is over.
+// is written, flushed and renamed over it.  A symbolic link stays and its
+// target is replaced.  The new file gets the old one's owner, group, mode,
+// access control list and extended attributes; where it cannot, or where the
+// directory takes no new file or has no inode left for one (and the text fits
+// in the old length), the old file is rewritten in place instead, and put
+// back as it was if that write fails.  A first file is created as
+// open(O_CREAT, 0666) creates one.  A file the user may not write is left
+// alone, and so is a FIFO, device or socket in the file's place (or at the
+// end of its links).  The ending signals are held back in this thread until
+// the save is over.
 SaveStatus WriteSettingsFile(const std::string& path, const std::string& text);
 SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, TemporaryFile how);
 
