@@ -44,7 +44,6 @@ const ShownCase kShownCases[] = {
     {"edtXSize", "-5", "10"},
     {"edtXSize", "  640", "640"},
     {"edtXSize", "+0640", "640"},
-    {"edtXSize", "200000", "99999"},
     {"edtYSize", "99999999999", "2147483647"},
     {"edtYSize", "640x480", "640"},
     {"edtMaxTex", "5000", "1024"},
@@ -56,6 +55,8 @@ const ShownCase kShownCases[] = {
     {"edtFPSlim", "5000", "1000"},
     {"edtFPSlim", "-1", "0"},
     {"edtFPSlim", "\t75 fps", "75"},
+    // A sixth digit would not fit the field.
+    {"edtXSize", "200000", "99999"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SavedEntryTextTest, testing::ValuesIn(kShownCases));
