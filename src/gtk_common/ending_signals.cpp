@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "held_signals.h"
+
 namespace {
 
 // What the process is doing, changed only by compare-and-swap so that a
@@ -47,7 +49,7 @@ void OnEndingSignal(int signal) {
 }  // namespace
 
 void HoldEndingSignals() {
-  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) {
+  for (int signal : settings::kEndingSignals) {
     struct sigaction action {};
     ::sigaction(signal, nullptr, &action);
     if (action.sa_handler == SIG_IGN) continue;

@@ -1,5 +1,5 @@
-// SIGTERM, SIGINT, SIGHUP, SIGQUIT and SIGPIPE end the program, as their
-// default action does, but never in the middle of a save.
+// The signals of settings::kEndingSignals end the program, as their default
+// action does, but never in the middle of a save.
 //
 // A signal sent to the process goes to any thread that does not block it, and
 // the toolkit starts threads of its own at any time (font loading, thread

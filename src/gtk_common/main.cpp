@@ -2,6 +2,10 @@
 // file with one argument, "CFG" for the configuration window or "ABOUT".
 #include <gtk/gtk.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "about_window.h"
@@ -12,7 +16,23 @@
 #include "support.h"
 #include "toolkit.h"
 
+namespace {
+
+// A host may start the program with a standard descriptor closed.  The next
+// file opened would then take its number: the X connection on 2 gets the
+// toolkit's warnings written into its protocol stream, and the program hangs.
+void OpenClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // Taking the lowest free number, which is this one.
+    if (::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) < 0) continue;
+  }
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  OpenClosedStandardDescriptors();
   // A wrong invocation shows nothing and needs no display.
   if (argc != 2) return 0;
   if (std::strcmp(argv[1], "CFG") != 0 && std::strcmp(argv[1], "ABOUT") != 0) return 0;

@@ -1,5 +1,7 @@
 #include "settings_widgets.h"
 
+#include <utility>
+
 #include "cfg_window_handle.h"
 #include "toolkit.h"
 #include "window_builder.h"
@@ -43,7 +45,13 @@ void LoadConfig() {
   CfgRun.loaded = settings::LoadSettingsFile(settings::kSettingsFileName, widgets);
 }
 
-settings::SaveStatus SaveConfig() {
+settings::SaveStatus SaveConfig() { return SaveConfig(ReadConfigForSave()); }
+
+settings::TextForSave ReadConfigForSave() {
+  return settings::ReadForSave(settings::kSettingsFileName, CfgRun.loaded);
+}
+
+settings::SaveStatus SaveConfig(settings::TextForSave read) {
   const RegistryWidgets widgets(CfgRun.window);
-  return settings::SaveSettingsFile(settings::kSettingsFileName, widgets, CfgRun.loaded);
+  return settings::SaveReadText(settings::kSettingsFileName, std::move(read), widgets);
 }

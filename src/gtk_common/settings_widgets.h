@@ -34,3 +34,9 @@ void LoadConfig();
 // the status names the file and the reason when that failed.  A file that
 // LoadConfig could not read is not written.
 settings::SaveStatus SaveConfig();
+
+// The same in two halves: the read, which may wait for another process's
+// lease on the file and writes nothing, and the write of the values into
+// what was read.
+settings::TextForSave ReadConfigForSave();
+settings::SaveStatus SaveConfig(settings::TextForSave read);

@@ -32,6 +32,11 @@ struct OpenedFile {
 // fails with EAGAIN under a lease.
 OpenedFile OpenUnlessSpecial(const std::string& path, int flags);
 
+// Writes all of `bytes`, or reads everything up to the end into `bytes`;
+// 0 or the errno that stopped it.  An interrupted call is made again.
+int WriteAll(int fd, const std::string& bytes);
+int ReadAll(int fd, std::string* bytes);
+
 // Closes a descriptor on every way out of a scope.
 class Descriptor {
  public:

@@ -63,7 +63,8 @@ constexpr SettingRow List(const char* key, const char* widget, ItemList items, i
 }  // namespace table_rows
 
 inline constexpr std::array kSettings = {
-    table_rows::Entry("\nResX", "edtXSize", 640, {10, kNoUpperBound}),
+    // The Width field holds five digits: a longer number would be cut there.
+    table_rows::Entry("\nResX", "edtXSize", 640, {10, 99999}),
     table_rows::Entry("\nResY", "edtYSize", 480, {10, kNoUpperBound}),
     table_rows::Check("\nKeepRatio", "chkKeepRatio"),
     table_rows::Entry("\nVRamSize", "edtMaxTex", 0, {0, 1024}),

@@ -1,9 +1,42 @@
-// Reading the settings file for a save and writing it back without ever
-// leaving a half-written or emptied file behind.
+// Saving the settings file: reading it afresh for a save and writing it back
+// without ever leaving a half-written or emptied file behind, or changing
+// who may read and write it.
+//
+// The save is made of three parts, each in a file of its own:
+//
+//   file_replacement.h  a new file in the same directory, renamed over the
+//                       old one (atomic: the old or the new file, never a mix);
+//   file_attributes.h   the new file's owner, group, mode, access control
+//                       list and extended attributes, made those of the old;
+//   in_place_rewrite.h  the old file rewritten where a new one cannot take
+//                       its place (the inode, and with it the access, stays).
+//
+// WriteSettingsFile below chooses between them; nothing else calls them.
+//
+// Calling sequence
+// ----------------
+//
+// - ReadSettingsTextForSave() reads the file as it is now, refusing one whose
+//   text could not be written back whole.  It may wait for another process's
+//   lease on the file; nothing is written yet, so a signal may end the
+//   program during the wait.
+//
+// - The caller puts its values into the text and, with the ending signals
+//   held (held_signals.h; the front ends hold them in every thread),
+//   calls WriteSettingsFile() with the new text.
+//
+// Error handling
+// --------------
+//
+// Each function returns a SaveStatus.  On failure the file is as it was and
+// `message` is one sentence for the user, built by save_message.h, naming the
+// file and the reason.  No step removes anything but the new file it made.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "file_replacement.h"
 #include "settings_text.h"
 
 namespace settings {
@@ -27,21 +60,17 @@ struct TextForSave {
 };
 TextForSave ReadSettingsTextForSave(const std::string& path);
 
-// How the new text is written before it replaces the file: as an unnamed file
-// (O_TMPFILE) that is only named just before the rename where the file system
-// allows, so that a kill leaves nothing behind; or under a short hidden name.
-enum class TemporaryFile { kUnnamedWherePossible, kNamed };
-
 // Replaces the file's contents with `text`: a new file in the same directory
-// is written, flushed and renamed over it.  A symbolic link stays and
-// its target is replaced; the file's permission bits (and, where allowed, its
-// owner) are kept, and a new file gets 0666 less the umask.  A file the user
-// may not write is left alone.  When the directory cannot take a new file or a
-// rename over this one but the file itself is writable, the file is rewritten
-// in place instead, and put back as it was if that write fails.  A FIFO, device
-// or socket in the file's place (or at the end of its links) is left alone.
-// SIGTERM, SIGINT, SIGHUP, SIGQUIT and SIGPIPE are held back until the save is
-// over.
+// is written, flushed and renamed over it.  A symbolic link stays and its
+// target is replaced.  The new file gets the old one's owner, group, mode,
+// access control list and extended attributes; where it cannot, or where the
+// directory takes no new file or has no inode left for one (and the text fits
+// in the old length), the old file is rewritten in place instead, and put
+// back as it was if that write fails.  A first file is created as
+// open(O_CREAT, 0666) creates one.  A file the user may not write is left
+// alone, and so is a FIFO, device or socket in the file's place (or at the
+// end of its links).  The ending signals are held back in this thread until
+// the save is over.
 SaveStatus WriteSettingsFile(const std::string& path, const std::string& text);
 SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, TemporaryFile how);
 

@@ -3,6 +3,7 @@
 #include "file_access.h"
 #include "indexed_text.h"
 #include "key_table.h"
+#include "save_message.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,10 +53,13 @@ LoadedFile LoadSettingsFile(const std::string& path, WidgetAccess& widgets) {
   int error = 0;
   const std::optional<SettingsText> text = ReadSettingsText(path, &error);
   LoadSettings(text ? text->c_str() : nullptr, widgets);
-  // A missing file, or a FIFO or device that is never read, has no values to
-  // lose; the save decides about the latter.
+  // Only a missing file has no values to lose; a FIFO or device is never
+  // read (no errno), and neither it nor an unreadable file may be saved over.
   LoadedFile loaded;
-  if (!text && error != 0 && error != ENOENT) loaded.unread_error = error;
+  if (!text && error != ENOENT) {
+    loaded.file_not_read = true;
+    loaded.unread_error = error;
+  }
   return loaded;
 }
 
@@ -180,40 +184,51 @@ bool ApplyWidgetValues(SettingsText& text, const WidgetAccess& widgets) {
 namespace {
 
 std::string ApplyFailure(const std::string& path, const ApplyOutcome& outcome) {
-  std::string why;
   if (outcome.result == ApplyResult::kNotReadBack) {
-    why = std::string("the entry ") + outcome.setting->name() + " would not read back as " +
-          std::to_string(outcome.value);
-  } else {
-    why = "the settings would make it longer than " + std::to_string(kMaxTextLength) + " bytes";
-    if (outcome.setting != nullptr) {
-      why += std::string(" (") + outcome.setting->name() + " needs a line of its own to read as " +
-             std::to_string(outcome.value) + ")";
-    }
+    return SaveFailureMessage(path, SaveCause::kNotReadBack,
+                              std::string(outcome.setting->name()) + " would read as another " +
+                                  "number than " + std::to_string(outcome.value));
   }
-  return "Could not save \"" + path + "\": " + why;
+  std::string detail = "longer than " + std::to_string(kMaxTextLength) + " bytes";
+  if (outcome.setting != nullptr) {
+    detail += std::string(": ") + outcome.setting->name() + " needs a line of its own to read as " +
+              std::to_string(outcome.value);
+  }
+  return SaveFailureMessage(path, SaveCause::kTextTooLong, detail);
 }
 
 }  // namespace
 
 SaveStatus SaveSettingsFile(const std::string& path, const WidgetAccess& widgets) {
-  TextForSave read = ReadSettingsTextForSave(path);
+  return SaveReadText(path, ReadSettingsTextForSave(path), widgets);
+}
+
+SaveStatus SaveSettingsFile(const std::string& path, const WidgetAccess& widgets,
+                            const LoadedFile& loaded) {
+  return SaveReadText(path, ReadForSave(path, loaded), widgets);
+}
+
+TextForSave ReadForSave(const std::string& path, const LoadedFile& loaded) {
+  if (!loaded.file_not_read) return ReadSettingsTextForSave(path);
+  // A node that is still there is refused for what it is; where it has gone
+  // and nothing or an empty file stands there, there is nothing to lose.
+  if (loaded.unread_error == 0) {
+    TextForSave read = ReadSettingsTextForSave(path);
+    if (!read.text || read.text->length() == 0) return read;
+  }
+  const std::string reason =
+      loaded.unread_error != 0 ? ErrorText(loaded.unread_error) : "it was not a regular file";
+  return {std::nullopt,
+          SaveStatus::Failed(SaveFailureMessage(path, SaveCause::kNotReadAtLoad, reason))};
+}
+
+SaveStatus SaveReadText(const std::string& path, TextForSave read, const WidgetAccess& widgets) {
   if (!read.text) return read.status;
   const ApplyOutcome applied = ApplySettingValues(*read.text, WidgetValues(widgets));
   if (applied.result != ApplyResult::kApplied) {
     return SaveStatus::Failed(ApplyFailure(path, applied));
   }
   return WriteSettingsFile(path, read.text->str());
-}
-
-SaveStatus SaveSettingsFile(const std::string& path, const WidgetAccess& widgets,
-                            const LoadedFile& loaded) {
-  if (loaded.unread_error != 0) {
-    return SaveStatus::Failed(
-        "Could not save \"" + path + "\": the file could not be read when the window opened (" +
-        ErrorText(loaded.unread_error) + "), so the window shows the defaults, not its settings");
-  }
-  return SaveSettingsFile(path, widgets);
 }
 
 }  // namespace settings

@@ -34,9 +34,11 @@ std::string FixButtonName(int bit);
 void LoadSettings(const char* text, WidgetAccess& widgets);
 
 // What a load showed: the file's values, or the defaults because there is no
-// file, or the defaults although a file is there (`unread_error`, an errno,
-// is set).
+// file, or the defaults although something stood in the file's place and was
+// not read (`file_not_read`: a FIFO, a device, a read error, a lease that
+// could not be waited for; `unread_error` is the errno where there was one).
 struct LoadedFile {
+  bool file_not_read = false;
   int unread_error = 0;
 };
 
@@ -80,9 +82,17 @@ bool ApplyWidgetValues(SettingsText& text, const WidgetAccess& widgets);
 // Reads the file afresh, writes the thirty values into it and saves it.
 SaveStatus SaveSettingsFile(const std::string& path, const WidgetAccess& widgets);
 
-// The same for a window that `loaded` filled: a file the load could not read
-// is not saved over, since the window showed the defaults, not its values.
+// The same for a window that `loaded` filled: a file the load did not read
+// is not saved over, whatever stands there now, since the window showed the
+// defaults, not its values.  Only where nothing (or an empty file) stands
+// now, after a FIFO or device at the load, is there nothing to lose.
 SaveStatus SaveSettingsFile(const std::string& path, const WidgetAccess& widgets,
                             const LoadedFile& loaded);
+
+// The same in two halves, for a caller that holds the ending signals during
+// the write only: reading the file may wait for another process's lease on
+// it and writes nothing, so a signal may end the program meanwhile.
+TextForSave ReadForSave(const std::string& path, const LoadedFile& loaded);
+SaveStatus SaveReadText(const std::string& path, TextForSave read, const WidgetAccess& widgets);
 
 }  // namespace settings

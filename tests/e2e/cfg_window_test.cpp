@@ -10,6 +10,7 @@
 
 #include "cfg_driver.h"
 #include "files.h"
+#include "holders.h"
 #include "leave_window.h"
 #include "private_display.h"
 #include "program_run.h"
@@ -42,6 +43,31 @@ TEST(CfgWindow, OkWithoutFileWritesEveryDefault) {
   EXPECT_EQ(workspace.Entries(), std::vector<std::string>{kSettingsFileName});
   EXPECT_EQ(workspace.Settings(), SavedDefaults());
 }
+
+// Started with a standard descriptor closed and a theme file of the user's
+// with a typo in it, about which the toolkit warns: the window opens and OK
+// saves.  With 2 closed, the X connection took that number and the warning
+// went into its protocol stream, where the program hung.
+class CfgWindowClosedDescriptor : public ::testing::TestWithParam<int> {};
+
+TEST_P(CfgWindowClosedDescriptor, OpensAndSaves) {
+  XSession x;
+  Workspace workspace;
+  testkit::PutFile(workspace.home_dir() + "/.gtkrc-2.0",
+                   "style \"typo\" { bg[NORMAL] = \"#zz\" }\n");
+  ASSERT_TRUE(testkit::RunCommand("mkdir -p '" + workspace.home_dir() + "/.config/gtk-3.0'"));
+  testkit::PutFile(workspace.home_dir() + "/.config/gtk-3.0/gtk.css", "button { colr: red; }\n");
+  RunOptions options;
+  options.closed_descriptor = GetParam();
+  ProgramRun run(workspace, {"CFG"}, options);
+  CfgDriver window(x, run);
+  window.ClickOk();
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
+  EXPECT_EQ(workspace.Settings(), SavedDefaults());
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, CfgWindowClosedDescriptor, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return "fd" + std::to_string(info.param); });
 
 // A file saved again without a change in the window comes back byte for byte:
 // every value goes through its widget and back unchanged, and all the text

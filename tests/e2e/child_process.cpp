@@ -71,8 +71,10 @@ ChildProcess::ChildProcess(const std::string& program, const SpawnOptions& optio
     if (::chdir(options.directory.c_str()) != 0) FailInChild(options.directory.c_str());
     if (options.user != nullptr && !options.user->TakeIds()) FailInChild("changing the user");
     // A test killed for taking too long takes its program with it, so that
-    // no stray window is left for the next test.
+    // no stray window is left for the next test.  Set after the user change,
+    // which would clear it.
     if (!testkit::EndWithParent(parent, SIGKILL)) FailInChild("tying the program to the test");
+    if (options.closed_descriptor >= 0) ::close(options.closed_descriptor);
     ::execve(argv[0], argv.data(), envp.data());
     FailInChild(argv[0]);
   }

@@ -24,6 +24,9 @@ struct SpawnOptions {
   std::vector<std::string> extra_environment;
   // Run as this user, with its home and runtime directory.
   const testkit::OtherUser* user = nullptr;
+  // One of the standard descriptors 0, 1, 2 closed at the start, as some
+  // hosts start helpers; -1 for none.
+  int closed_descriptor = -1;
 };
 
 // A running child; a child still running when the object goes is killed, so a

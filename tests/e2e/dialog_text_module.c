@@ -2,9 +2,18 @@
  * read what its message dialogs say: GTK draws their text client-side,
  * where the X server cannot show it.  Each message dialog, when mapped,
  * appends its text and secondary text, one line each, to the file named by
- * CFG_TEST_DIALOG_LOG. */
+ * CFG_TEST_DIALOG_LOG, and the text of each of its buttons, one line each,
+ * to the file named by CFG_TEST_DIALOG_BUTTON_LOG where that is set. */
 #include <gtk/gtk.h>
 #include <stdio.h>
+
+/* The labels inside buttons, as they read on the screen. */
+static void LogButtonLabels(GtkWidget* widget, gpointer data) {
+  FILE* out = data;
+  if (GTK_IS_LABEL(widget) && gtk_widget_get_ancestor(widget, GTK_TYPE_BUTTON) != NULL)
+    fprintf(out, "%s\n", gtk_label_get_label(GTK_LABEL(widget)));
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), LogButtonLabels, out);
+}
 
 static gboolean OnMap(GSignalInvocationHint* hint, guint count, const GValue* values,
                       gpointer data) {
@@ -24,6 +33,12 @@ static gboolean OnMap(GSignalInvocationHint* hint, guint count, const GValue* va
   }
   g_free(text);
   g_free(secondary);
+  const char* button_log = g_getenv("CFG_TEST_DIALOG_BUTTON_LOG");
+  FILE* buttons = button_log != NULL ? fopen(button_log, "a") : NULL;
+  if (buttons != NULL) {
+    gtk_container_forall(GTK_CONTAINER(widget), LogButtonLabels, buttons);
+    fclose(buttons);
+  }
   return TRUE;
 }
 

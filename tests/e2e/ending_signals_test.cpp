@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "cfg_driver.h"
+#include "holders.h"
 #include "window_checks.h"
 
 namespace e2e {
@@ -126,6 +127,34 @@ TEST_P(SignalOutsideASave, EndsTheProgramAtOnceAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalOutsideASave, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// OK waits for another program's lease on the file before it writes
+// anything: a signal during that wait ends the program at once, not when the
+// lease holder lets go.
+class SignalWhileWaitingForALease : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalWhileWaitingForALease, EndsTheProgramAtOnceAndWritesNothing) {
+  const int signal = GetParam();
+  ASSERT_NO_FATAL_FAILURE(NoCoreFiles());
+  XSession x;
+  Workspace workspace;
+  workspace.PutSettings(kKept);
+  ProgramRun run(workspace, {"CFG"});
+  CfgDriver window(x, run);
+  testkit::LeaseHolder holder(workspace.settings_path(), 10000);
+  if (!holder.held()) GTEST_SKIP() << "cannot take a lease here: " << holder.why_not();
+  window.ClickOk();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(run.child().Running()) << "OK did not wait for the lease";
+  ASSERT_EQ(::kill(run.pid(), signal), 0);
+  const std::optional<int> status = run.WaitForExit(std::chrono::seconds(3));
+  ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << Describe(status);
+  EXPECT_EQ(workspace.Settings(), kKept);
+  EXPECT_EQ(workspace.Entries(), std::vector<std::string>{kSettingsFileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileWaitingForALease, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

@@ -70,6 +70,7 @@ SpawnOptions OptionsFor(const Workspace& workspace, std::vector<std::string> arg
   spawn.extra_environment.insert(spawn.extra_environment.end(), options.extra_environment.begin(),
                                  options.extra_environment.end());
   spawn.user = options.user;
+  spawn.closed_descriptor = options.closed_descriptor;
   return spawn;
 }
 

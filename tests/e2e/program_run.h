@@ -68,6 +68,7 @@ struct RunOptions {
   // Run as this user, with its home and runtime directory in place of the
   // workspace's.
   const testkit::OtherUser* user = nullptr;
+  int closed_descriptor = -1;  // a standard descriptor closed at the start
 };
 
 // Where the dialog-text module (GTK_MODULES) writes the text of each message

@@ -1,8 +1,9 @@
 // A settings file that is there but that the window could not simply read:
 // one under another process's lease is waited for, so the window shows its
 // values; one the program may not read shows the defaults, and OK then
-// refuses to write them over it, even once it can be read.  And under a
-// German locale the message, reason included, is English.
+// refuses to write them over it, even once it can be read; so does one that
+// stands where a FIFO stood when the window opened.  And under a
+// German or French locale the message, reason and button included, is English.
 //
 // Permissions do not hold back root, so as root the program runs as the
 // unprivileged user 65534 (nobody) where the file must be unreadable, on a
@@ -49,6 +50,12 @@ class ScopedVariable {
   const char* name_;
   std::optional<std::string> old_;
 };
+
+// The first sentence of a refused save's message: the file and its folder.
+std::string CouldNotSave(const Workspace& workspace) {
+  return "Could not save \"gpuVoxtrelKandri.cfg\" in the folder " +
+         std::filesystem::canonical(workspace.run_dir()).string() + ". ";
+}
 
 // A file with values other than the defaults, as the program writes it.
 std::string OwnValues() { return testkit::WithEntryValue(SavedDefaults(), "ResX", "800"); }
@@ -123,9 +130,32 @@ void MakeUnreadable(const Workspace& workspace) {
   ASSERT_EQ(::chmod(workspace.settings_path().c_str(), 0200), 0);
 }
 
+// Another program's file, put where a FIFO stood when the window opened.
+std::string OtherProgramsText() {
+  return testkit::WithEntryValue(testkit::WithEntryValue(SavedDefaults(), "ResX", "1024"),
+                                 "FullScreen", "1");
+}
+
+void NothingMore(const Workspace&) {}
+void MakeReadableAgain(const Workspace& workspace) {
+  ::chmod(workspace.settings_path().c_str(), 0600);
+}
+void MakeFifo(const Workspace& workspace) {
+  ASSERT_EQ(::unlink(workspace.settings_path().c_str()), 0);
+  ASSERT_EQ(::mkfifo(workspace.settings_path().c_str(), 0666), 0);
+}
+void ReplaceFifoByAFile(const Workspace& workspace) {
+  ::unlink(workspace.settings_path().c_str());
+  testkit::PutFile(workspace.settings_path(), OtherProgramsText());
+  if (AsRoot()) ::chown(workspace.settings_path().c_str(), kNobody, kNobody);
+}
+
 struct UnreadCase {
   const char* label;
-  bool readable_at_ok;  // the user made it readable while the window was open
+  void (*at_load)(const Workspace&);    // what stands in the file's place
+  void (*before_ok)(const Workspace&);  // what changes while the window is open
+  const char* reason;
+  bool others_file;  // the file at the end is the other program's, not the user's
 };
 
 void PrintTo(const UnreadCase& c, std::ostream* os) { *os << c.label; }
@@ -133,45 +163,70 @@ void PrintTo(const UnreadCase& c, std::ostream* os) { *os << c.label; }
 class UnreadFile : public ::testing::TestWithParam<UnreadCase> {};
 
 TEST_P(UnreadFile, OkRefusesToWriteTheDefaultsOverIt) {
+  const UnreadCase& c = GetParam();
   Workspace workspace;
   const std::string text = OwnValues();
   workspace.PutSettings(text);
-  ASSERT_NO_FATAL_FAILURE(MakeUnreadable(workspace));
-  const std::string said = RefusedSaveMessage(workspace, {}, [&] {
-    if (GetParam().readable_at_ok) ::chmod(workspace.settings_path().c_str(), 0600);
-  });
-  EXPECT_EQ(said,
-            "The settings were not saved.\nCould not save \"gpuVoxtrelKandri.cfg\": the file could "
-            "not be read when the window opened (Permission denied), so the window shows the "
-            "defaults, not its settings\n");
+  ASSERT_NO_FATAL_FAILURE(c.at_load(workspace));
+  const std::string said = RefusedSaveMessage(workspace, {}, [&] { c.before_ok(workspace); });
+  EXPECT_EQ(said, "The settings were not saved.\n" + CouldNotSave(workspace) +
+                      "The file could not be read when the window opened, so the window shows "
+                      "the defaults, not its settings (" +
+                      c.reason +
+                      "). Press Cancel, and open the window again once the file can be read.\n");
   ::chmod(workspace.settings_path().c_str(), 0600);
-  EXPECT_EQ(workspace.Settings(), text);
+  EXPECT_EQ(workspace.Settings(), c.others_file ? OtherProgramsText() : text);
   EXPECT_EQ(workspace.Entries(), std::vector<std::string>{kSettingsFileName});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnreadFile,
-                         ::testing::Values(UnreadCase{"still_unreadable", false},
-                                           UnreadCase{"readable_again", true}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadFile,
+    ::testing::Values(
+        UnreadCase{"still_unreadable", MakeUnreadable, NothingMore, "Permission denied", false},
+        UnreadCase{"readable_again", MakeUnreadable, MakeReadableAgain, "Permission denied", false},
+        UnreadCase{"fifo_then_a_file", MakeFifo, ReplaceFifoByAFile, "it was not a regular file",
+                   true}),
+    [](const auto& info) { return std::string(info.param.label); });
 
-TEST(GermanLocale, TheReasonIsEnglishLikeTheMessage) {
-  const std::optional<std::string> locales = testkit::GermanLocaleDirectory();
-  if (!locales) GTEST_SKIP() << "cannot make the locale de_DE.UTF-8 here";
+struct LocaleCase {
+  const char* locale;
+  const char* language;
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.locale; }
+
+class TranslatedLocale : public ::testing::TestWithParam<LocaleCase> {};
+
+// The toolkit has translations for both locales; the program has none, so
+// the message, its reason and its button are English like the windows.
+TEST_P(TranslatedLocale, TheMessageAndItsButtonAreEnglish) {
+  const LocaleCase& c = GetParam();
+  const std::optional<std::string> locales = testkit::LocaleDirectory(c.locale);
+  if (!locales) GTEST_SKIP() << "cannot make the locale " << c.locale << ".UTF-8 here";
   Workspace workspace;
   workspace.PutSettings(OwnValues());
   if (AsRoot()) {
     ASSERT_EQ(::chown(workspace.settings_path().c_str(), kNobody, kNobody), 0);
   }
   ASSERT_EQ(::chmod(workspace.settings_path().c_str(), 0444), 0);
+  const std::string button_log = workspace.run_dir() + "/../buttons.log";
+  testkit::PutFile(button_log, "");
+  ::chmod(button_log.c_str(), 0666);  // for a run as another user
   // In the test's own environment, which the program inherits.
   const ScopedVariable path("LOCPATH", *locales);
-  const ScopedVariable all("LC_ALL", "de_DE.UTF-8");
-  const ScopedVariable language("LANGUAGE", "de");
+  const ScopedVariable all("LC_ALL", std::string(c.locale) + ".UTF-8");
+  const ScopedVariable language("LANGUAGE", c.language);
+  const ScopedVariable buttons("CFG_TEST_DIALOG_BUTTON_LOG", button_log);
   const std::string said = RefusedSaveMessage(workspace, {}, [] {});
-  EXPECT_EQ(said,
-            "The settings were not saved.\nCould not save \"gpuVoxtrelKandri.cfg\": Permission "
-            "denied\n");
+  EXPECT_EQ(said, "The settings were not saved.\n" + CouldNotSave(workspace) +
+                      "The file is read-only for you (Permission denied). Make the file writable "
+                      "for you (for example with \"chmod u+w\"), then press OK again.\n");
+  EXPECT_EQ(testkit::ReadFile(button_log), "_OK\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, TranslatedLocale,
+                         ::testing::Values(LocaleCase{"de_DE", "de"}, LocaleCase{"fr_FR", "fr"}),
+                         [](const auto& info) { return std::string(info.param.locale); });
 
 }  // namespace
 }  // namespace e2e

@@ -88,6 +88,60 @@ TEST(DiskFull, SaveFailsAndLeavesTheFileAndDirectoryAsTheyWere) {
   EXPECT_EQ(outcome, kAsExpected);
 }
 
+// A file system with no inode left takes no new file however much room it
+// has: the save rewrites the old file in place when the new text fits in
+// its length, and otherwise leaves it as it was.
+struct NoInodeCase {
+  const char* name;
+  std::string old_text;
+  bool saved;
+};
+
+void PrintTo(const NoInodeCase& c, std::ostream* os) { *os << c.name; }
+
+// The same settings, the number of ResX written with leading zeros: longer
+// than the text a save writes.
+std::string WithZerosBeforeResX(std::string text) {
+  const std::size_t at = text.find("\nResX = ");
+  if (at != std::string::npos) text.insert(at + 8, "0000000000");
+  return text;
+}
+
+class NoInodeLeft : public ::testing::TestWithParam<NoInodeCase> {};
+
+TEST_P(NoInodeLeft, RewritesInPlaceWhenTheTextFitsAndKeepsTheFileOtherwise) {
+  const NoInodeCase& c = GetParam();
+  const testkit::ScratchDirectory scratch;
+  const std::string mount_point = scratch.path();
+  const std::string path = mount_point + "/" + kFileName;
+  const int outcome = RunInChild([&]() -> int {
+    if (::unshare(CLONE_NEWNS) != 0) return testkit::kCannotSetUp;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return testkit::kCannotSetUp;
+    if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=1m,nr_inodes=8") != 0)
+      return testkit::kCannotSetUp;
+    if (!WriteFile(path, c.old_text)) return kSetupFailed;
+    // Take every inode that is left.
+    for (int i = 0; WriteFile(mount_point + "/filler" + std::to_string(i), ""); ++i) {
+    }
+    const std::vector<std::string> entries = Entries(mount_point);
+    const settings::SaveStatus status =
+        settings::SaveSettingsFile(path, WidgetsShowing(kChangedValues));
+    if (status.saved != c.saved) return status.saved ? kSavedAnyway : kNotSaved;
+    if (ReadFile(path) != (c.saved ? kNew : c.old_text))
+      return c.saved ? kWrongContents : kFileChanged;
+    if (Entries(mount_point) != entries) return kStrayFiles;
+    return kAsExpected;
+  });
+  if (outcome == testkit::kCannotSetUp) GTEST_SKIP() << "cannot mount a small tmpfs here";
+  EXPECT_EQ(outcome, kAsExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, NoInodeLeft,
+                         ::testing::Values(NoInodeCase{"TextFits", WithZerosBeforeResX(kNew), true},
+                                           NoInodeCase{"TextLonger", "\nResX = 1\n", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(FileSizeLimit, SaveFailsAndLeavesTheFileAsItWas) {
   // A limit below the new file's size: the write of the temporary file fails
   // half way, as on a disk that fills up while it is written.

@@ -55,9 +55,26 @@ const ShownCase kShownCases[] = {
     {"edtFPSlim", "5000", "1000"},
     {"edtFPSlim", "-1", "0"},
     {"edtFPSlim", "\t75 fps", "75"},
+    // A sixth digit would not fit the field.
+    {"edtXSize", "200000", "99999"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SavedEntryTextTest, testing::ValuesIn(kShownCases));
+
+// A field that cuts its text at its length must hold every number of its
+// setting's range, or the number the window shows and saves would be neither
+// the file's nor the nearer end of the range.
+TEST(FieldLengthTest, EveryNumberOfTheRangeFitsTheField) {
+  for (const windows::WidgetRow& widget : windows::kCfgRows) {
+    if (widget.max_length == 0) continue;
+    const SettingRow* row = SettingOfWidget(widget.name);
+    ASSERT_NE(row, nullptr) << widget.name;
+    for (const int32_t end : {row->load.low, row->load.high, row->save.low, row->save.high}) {
+      EXPECT_LE(std::to_string(end).size(), static_cast<std::size_t>(widget.max_length))
+          << widget.name << " cannot show " << end;
+    }
+  }
+}
 
 TEST(SettingOfWidgetTest, FindsEveryRowByItsWidgetAndNothingElse) {
   for (const SettingRow& row : kSettings) EXPECT_EQ(SettingOfWidget(row.widget), &row);

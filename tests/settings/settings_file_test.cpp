@@ -487,16 +487,36 @@ TEST_P(SpecialFileTest, LoadGivesTheDefaultsWithoutBlocking) {
   ExpectNodeUntouched();
 }
 
+// The window showed the defaults for a node it did not read; another program
+// then puts a regular file there.  OK must not write the defaults over it.
+TEST_P(SpecialFileTest, FileThatReplacedTheNodeAfterTheLoadIsNotSavedOver) {
+  const std::string others = "\nResX = 1024\nFullScreen = 1\n";
+  const ChildRun run = RunBounded([this, others] {
+    FakeWidgets window;
+    const LoadedFile loaded = LoadSettingsFile(path_, window);
+    if (!loaded.file_not_read) return SaveStatus::Ok();
+    ::unlink(node_.c_str());
+    PutFile(node_, others);
+    return SaveSettingsFile(path_, window, loaded);
+  });
+  ExpectFailure(run.status,
+                "The file could not be read when the window opened, so the window shows the "
+                "defaults, not its settings (it was not a regular file).");
+  EXPECT_EQ(ReadFile(path_), others);
+}
+
 TEST_P(SpecialFileTest, SaveIsRefusedAndTheNodeLeftAlone) {
   const ChildRun run = RunBounded(SaveWindow());
-  ExpectFailure(run.status, std::string("is not a regular file but ") + GetParam().kind);
+  ExpectFailure(run.status,
+                std::string("The file is not a regular file (") + GetParam().kind + ").");
   ExpectNodeUntouched();
 }
 
 // The node may appear after the save read the file.
 TEST_P(SpecialFileTest, WriteChecksTheTargetAgain) {
   const ChildRun run = RunBounded(Write("\nResX = 1024\n"));
-  ExpectFailure(run.status, std::string("is not a regular file but ") + GetParam().kind);
+  ExpectFailure(run.status,
+                std::string("The file is not a regular file (") + GetParam().kind + ").");
   ExpectNodeUntouched();
 }
 
@@ -546,8 +566,11 @@ TEST_P(RefusedTest, NothingIsWrittenAndTheReasonIsGiven) {
 }
 
 const RefusedCase kRefusedCases[] = {
-    {"OneByteTooLong", PaddedTo(kMaxTextLength + 1, "\n" + DefaultFile()), "longer than 32766"},
-    {"FarTooLong", PaddedTo(100000, "\n" + DefaultFile()), "longer than 32766"},
+    {"OneByteTooLong", PaddedTo(kMaxTextLength + 1, "\n" + DefaultFile()),
+     "The file is too long, so its end would be lost (longer than 32766 bytes by 1 byte). "
+     "Shorten the file"},
+    {"FarTooLong", PaddedTo(100000, "\n" + DefaultFile()),
+     "(longer than 32766 bytes by 67234 bytes)"},
     {"ZeroByte", std::string("\nResX = 800\n\0\nResY = 600\n", 25), "zero byte"},
     {"ZeroByteAtEnd", DefaultFile() + std::string(1, '\0'), "zero byte"},
     {"AppendWouldOutgrow",
@@ -560,7 +583,8 @@ const RefusedCase kRefusedCases[] = {
     // entry's number, and the line it needs to read 200 does not fit.
     {"ReadBackLineWouldOutgrow",
      PaddedTo(kMaxTextLength, "\n" + ReplaceOnce(DefaultFile(), "FrameRate = 200", "FrameRate")),
-     "longer than 32766 bytes (FrameRate needs a line of its own to read as 200)"},
+     "The settings would make the file too long (longer than 32766 bytes: FrameRate needs a line "
+     "of its own to read as 200). Shorten the file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedTest, testing::ValuesIn(kRefusedCases),
@@ -829,9 +853,9 @@ TEST_F(SettingsFileTest, UserTheListNamesKeepsWriteAccessAcrossSaves) {
 }
 
 // An attribute the user may read but not set (the security namespace takes
-// CAP_SYS_ADMIN) cannot go to the new file: the save is refused, and the old
-// file keeps its text and attribute.
-TEST_F(SettingsFileTest, AttributeThatCannotBeCopiedRefusesTheSave) {
+// CAP_SYS_ADMIN) cannot go to a new file, which would then lack it: the old
+// file is rewritten in place and keeps its attribute.
+TEST_F(SettingsFileTest, AttributeThatCannotBeCopiedKeepsTheFileAndRewritesIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to set a security attribute";
   PutFile(path_, "\nResX = 800\n");
   if (!testkit::RunCommand("setfattr -n security.cfgtest -v kept '" + path_ + "' 2>/dev/null"))
@@ -839,12 +863,15 @@ TEST_F(SettingsFileTest, AttributeThatCannotBeCopiedRefusesTheSave) {
   ASSERT_EQ(::chown(path_.c_str(), kNobody, kNobody), 0);
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
   const std::string before = AccessOf(path_);
+  struct stat old {};
+  ASSERT_EQ(::stat(path_.c_str(), &old), 0);
   RUN_IN_CHILD_OR_SKIP(run, AsNobody(), SaveWindow());
-  ExpectFailure(run.status,
-                "its access control list and extended attributes could not be given to the new "
-                "file, which would have other permissions (Operation not permitted)");
-  EXPECT_EQ(ReadFile(path_), "\nResX = 800\n");
+  EXPECT_TRUE(run.status.saved) << run.status.message;
+  EXPECT_EQ(ReadFile(path_), DefaultFile());
   EXPECT_EQ(AccessOf(path_), before);
+  struct stat now {};
+  ASSERT_EQ(::stat(path_.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, old.st_ino);
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
 
@@ -867,8 +894,9 @@ TEST_F(SettingsFileTest, FileTheLoadCouldNotReadIsNotSavedOver) {
     return SaveSettingsFile(path, window, loaded);
   });
   ExpectFailure(run.status,
-                "\": the file could not be read when the window opened (Permission denied), so "
-                "the window shows the defaults, not its settings");
+                "The file could not be read when the window opened, so the window shows the "
+                "defaults, not its settings (Permission denied). Press Cancel, and open the window "
+                "again once the file can be read.");
   EXPECT_EQ(ReadFile(path_), "\nResX = 800\n");
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
@@ -877,15 +905,17 @@ TEST_F(SettingsFileTest, FileTheLoadCouldNotReadIsNotSavedOver) {
 // the save itself reports the FIFO and the directory.
 TEST_F(SettingsFileTest, LoadTellsOnlyOfAFileThatIsThereButUnread) {
   FakeWidgets window;
-  EXPECT_EQ(LoadSettingsFile(path_, window).unread_error, 0);
+  EXPECT_FALSE(LoadSettingsFile(path_, window).file_not_read);
   ASSERT_EQ(::mkfifo(path_.c_str(), 0644), 0);
+  EXPECT_TRUE(LoadSettingsFile(path_, window).file_not_read);
   EXPECT_EQ(LoadSettingsFile(path_, window).unread_error, 0);
   ASSERT_EQ(::unlink(path_.c_str()), 0);
   ASSERT_EQ(::mkdir(path_.c_str(), 0755), 0);
-  EXPECT_EQ(LoadSettingsFile(path_, window).unread_error, 0);
+  EXPECT_FALSE(LoadSettingsFile(path_, window).file_not_read);
   ASSERT_EQ(::rmdir(path_.c_str()), 0);
   ASSERT_EQ(::symlink("loop", path_.c_str()), 0);
   ASSERT_EQ(::symlink(kFileName.c_str(), dir_.File("loop").c_str()), 0);
+  EXPECT_TRUE(LoadSettingsFile(path_, window).file_not_read);
   EXPECT_EQ(LoadSettingsFile(path_, window).unread_error, ELOOP);
 }
 
@@ -940,7 +970,9 @@ TEST_F(SettingsFileTest, ReasonIsEnglishUnderAGermanLocale) {
     status.message += "\n(German: " + std::string(std::strerror(EACCES)) + ")";
     return status;
   });
-  ExpectFailure(run.status, "\": Permission denied\n(German: Keine Berechtigung)");
+  ExpectFailure(run.status,
+                "(Permission denied). Make the file writable for you (for example with "
+                "\"chmod u+w\"), then press OK again.\n(German: Keine Berechtigung)");
 }
 
 }  // namespace

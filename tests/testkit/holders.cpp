@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "child.h"
@@ -91,17 +92,20 @@ std::optional<std::string> CommandOutput(const std::string& command) {
   return output;
 }
 
-std::optional<std::string> GermanLocaleDirectory() {
-  // Made once, kept until the process ends.
-  static const std::unique_ptr<ScratchDirectory> directory = [] {
-    auto made = std::make_unique<ScratchDirectory>("cfg-locale");
+std::optional<std::string> GermanLocaleDirectory() { return LocaleDirectory("de_DE"); }
+
+std::optional<std::string> LocaleDirectory(const std::string& locale) {
+  // Made once per locale, kept until the process ends.
+  static std::map<std::string, std::unique_ptr<ScratchDirectory>> made;
+  std::unique_ptr<ScratchDirectory>& directory = made[locale];
+  if (directory == nullptr) {
+    directory = std::make_unique<ScratchDirectory>("cfg-locale");
     // localedef may warn about the source and still make the locale.
-    (void)RunCommand("localedef -i de_DE -f UTF-8 '" + made->File("de_DE.UTF-8") +
+    (void)RunCommand("localedef -i " + locale + " -f UTF-8 '" + directory->File(locale + ".UTF-8") +
                      "' >/dev/null 2>&1");
-    if (!ReadFile(made->File("de_DE.UTF-8/LC_MESSAGES/SYS_LC_MESSAGES"))) made.reset();
-    return made;
-  }();
-  if (directory == nullptr) return std::nullopt;
+  }
+  if (!ReadFile(directory->File(locale + ".UTF-8/LC_MESSAGES/SYS_LC_MESSAGES")))
+    return std::nullopt;
   return directory->path();
 }
 

@@ -45,4 +45,7 @@ std::optional<std::string> CommandOutput(const std::string& command);
 // installed.
 std::optional<std::string> GermanLocaleDirectory();
 
+// The same for `locale` ("fr_FR"): a directory holding "<locale>.UTF-8".
+std::optional<std::string> LocaleDirectory(const std::string& locale);
+
 }  // namespace testkit
