@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "entry_text.h"
+#include "number_fields.h"
 #include "toolkit.h"
 #include "window_builder.h"
 
@@ -66,7 +67,7 @@ gboolean OnNumberFieldFocusOut(GtkWidget* entry, GdkEventFocus* /*event*/, gpoin
   const std::string text = gtk_entry_get_text(GTK_ENTRY(entry));
   const std::string shown =
       settings::SavedEntryText(*static_cast<const settings::SettingRow*>(setting), text);
-  if (shown != text) gtk_entry_set_text(GTK_ENTRY(entry), shown.c_str());
+  if (shown != text) SetNumberFieldText(entry, shown.c_str());
   return FALSE;
 }
 
@@ -77,6 +78,7 @@ void ShowSavedNumbers(const WindowTable& table, const BuiltWidgets& widgets) {
     if (setting == nullptr || setting->kind != settings::WidgetKind::kEntry) continue;
     g_signal_connect(widgets(row.name), "focus-out-event", G_CALLBACK(OnNumberFieldFocusOut),
                      const_cast<settings::SettingRow*>(setting));
+    TakeOnlyNumbers(widgets(row.name), *setting);
   }
 }
 

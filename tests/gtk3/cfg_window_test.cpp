@@ -24,6 +24,7 @@
 #include "files.h"
 #include "gtk3_test_support.h"
 #include "gtk_testing.h"
+#include "number_fields.h"
 #include "settings_widgets.h"
 #include "window_cases.h"
 
@@ -330,7 +331,8 @@ class Gtk3Window : public testkit::WindowUnderTest {
     } else if (GTK_IS_COMBO_BOX(widget)) {
       gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(widget))), state.c_str());
     } else {
-      gtk_entry_set_text(GTK_ENTRY(widget), state.c_str());
+      // Past the refusal of what cannot be typed: the save reads any text.
+      SetNumberFieldText(widget, state.c_str());
     }
   }
 

@@ -24,6 +24,7 @@
 #include "files.h"
 #include "gtk_testing.h"
 #include "key_table.h"
+#include "number_fields.h"
 #include "settings_widgets.h"
 #include "transfer.h"
 #include "window_cases.h"
@@ -93,8 +94,12 @@ void SetState(GtkWidget* window, const char* name, const char* state) {
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), std::strcmp(state, "on") == 0);
     return;
   }
-  if (GTK_IS_COMBO(widget)) widget = GTK_COMBO(widget)->entry;
-  gtk_entry_set_text(GTK_ENTRY(widget), state);
+  if (GTK_IS_COMBO(widget)) {
+    gtk_entry_set_text(GTK_ENTRY(GTK_COMBO(widget)->entry), state);
+    return;
+  }
+  // Past the refusal of what cannot be typed: the save reads any text.
+  SetNumberFieldText(widget, state);
 }
 
 // What a save writes where there was no file.
@@ -227,14 +232,14 @@ TEST_F(CfgWindowTest, LimitButtonsFormOneGroupOfTwo) {
 TEST_F(CfgWindowTest, OnlyTheWidthEntryIsLimitedToFiveCharacters) {
   GtkEntry* width = GTK_ENTRY(widget("edtXSize"));
   EXPECT_EQ(gtk_entry_get_max_length(width), 5);
-  gtk_entry_set_text(width, "1234567");
+  SetNumberFieldText(GTK_WIDGET(width), "1234567");
   EXPECT_STREQ(gtk_entry_get_text(width), "12345");
 
   for (const char* name : SettingWidgets(settings::WidgetKind::kEntry)) {
     if (std::strcmp(name, "edtXSize") == 0) continue;
     GtkEntry* entry = GTK_ENTRY(widget(name));
     EXPECT_EQ(gtk_entry_get_max_length(entry), 0) << name;
-    gtk_entry_set_text(entry, "1234567");
+    SetNumberFieldText(GTK_WIDGET(entry), "1234567");
     EXPECT_STREQ(gtk_entry_get_text(entry), "1234567") << name;
   }
 }
