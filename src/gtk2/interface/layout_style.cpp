@@ -5,6 +5,7 @@
 
 #include "cfg_window_table.h"
 #include "printed.h"
+#include "screen_fit.h"
 #include "text_scale.h"
 #include "toolkit.h"
 #include "window_builder.h"
@@ -29,7 +30,7 @@ struct LayoutStyle {
 
 const LayoutStyle& Style() {
   static const LayoutStyle style = [] {
-    const double scale = toolkit::LayoutScale();
+    const double scale = LayoutScale();
     auto scaled = [scale](int length) { return windows::ScaleLength(scale, length); };
     // The locale's decimal comma would make another font of "Sans 12,5px".
     gchar size[G_ASCII_DTOSTR_BUF_SIZE];
@@ -133,7 +134,7 @@ bool IndicatorsTallerThanRows(GtkWidget* window, const windows::WindowTable& tab
     if (!lowest || row.box.height < lowest->box.height) lowest = &row;
   }
   if (!lowest) return false;
-  const int row_height = windows::ScaleBox(lowest->box, toolkit::LayoutScale()).height;
+  const int row_height = windows::ScaleBox(lowest->box, LayoutScale()).height;
   GtkWidget* check = RegisteredWidget(window, lowest->name);
   gtk_widget_ensure_style(check);
   if (G_OBJECT_TYPE(check->style) == GTK_TYPE_STYLE) return false;
@@ -150,7 +151,7 @@ bool Pinned(const windows::WindowTable& table) { return &table == &windows::kCfg
 
 namespace toolkit {
 
-double LayoutScale() {
+double UserTextScale() {
   static const double scale = [] {
     // The settings object gives the screen the resolution of its
     // gtk-xft-dpi: the X resource Xft.dpi, or else the screen's size.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "printed.h"
+#include "screen_fit.h"
 #include "text_scale.h"
 #include "toolkit.h"
 
@@ -88,7 +89,7 @@ bool DpiInDevicePixels(GdkScreen* screen) {
 
 namespace toolkit {
 
-double LayoutScale() {
+double UserTextScale() {
   static const double scale = [] {
     GdkScreen* screen = gdk_screen_get_default();
     windows::ScreenText text;

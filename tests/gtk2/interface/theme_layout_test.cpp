@@ -21,6 +21,7 @@
 #include "cfg_window_table.h"
 #include "gtk_testing.h"
 #include "private_display.h"
+#include "screen_fit.h"
 #include "session.h"
 #include "text_scale.h"
 #include "toolkit.h"
@@ -275,8 +276,8 @@ int RunChild(int argc, char** argv) {
     ++faults;
   }
   const double text_scale = std::atof(std::getenv(kTextScaleVariable));
-  if (toolkit::LayoutScale() != text_scale) {
-    std::printf("text scale %g, not %g\n", toolkit::LayoutScale(), text_scale);
+  if (LayoutScale() != text_scale) {
+    std::printf("text scale %g, not %g\n", LayoutScale(), text_scale);
     ++faults;
   }
   CheckBoxes(window, text_scale);
