@@ -40,6 +40,14 @@ gboolean OnListKeyPress(GtkWidget* /*entry*/, GdkEventKey* event, gpointer list)
   }
 }
 
+// A field that takes no typing shows no caret.  GTK 2 draws one in any
+// focused entry; the entry keeps whether to draw it in a field of its own,
+// set before every drawing.
+gboolean HideCaret(GtkWidget* entry, GdkEventExpose* /*event*/, gpointer /*data*/) {
+  GTK_ENTRY(entry)->cursor_visible = FALSE;
+  return FALSE;
+}
+
 }  // namespace
 
 GtkWidget* NewEntry(int max_length) {
@@ -66,6 +74,7 @@ GtkWidget* FillList(GtkWidget* list, const settings::ItemList& items) {
 
   GtkWidget* entry = GTK_COMBO(list)->entry;
   g_signal_connect(entry, "key-press-event", G_CALLBACK(OnListKeyPress), list);
+  g_signal_connect(entry, "expose-event", G_CALLBACK(HideCaret), nullptr);
   gtk_widget_show(entry);
   gtk_entry_set_text(GTK_ENTRY(entry), items.items[0]);
   return entry;
