@@ -225,6 +225,30 @@ INSTANTIATE_TEST_SUITE_P(TextScales, CfgWindowOnASmallScreen, ::testing::Values(
                            return "scale" + std::to_string(static_cast<int>(info.param * 100));
                          });
 
+// Above the text scale 1, a frame's content starts as far down as in GTK 3:
+// 13 pixels grown by the scale, below the frame's title.  GTK 2 draws its
+// frames' sides as the theme makes them, 2 pixels wide whatever the scale;
+// GTK 3 grows them too, and its offset is a constant of the tests' layout,
+// which every click at a text scale checks.
+class FrameContent : public ::testing::TestWithParam<double> {};
+
+TEST_P(FrameContent, StartsBelowTheTitleAsInGtk3) {
+  if (kGtk3) GTEST_SKIP() << "GTK 3 draws into the top-level: nothing to survey";
+  const double scale = GetParam();
+  gtk_testing::PrivateDisplay display(gtk_testing::DpiResources(scale), true);
+  ASSERT_FALSE(display.name().empty());
+  const UseDisplay use(display);
+  XSession x;
+  const Point offset = CfgLayout::Get(x, scale).FrameContentOffset();
+  EXPECT_EQ(offset.y, windows::ScaleLength(scale, 13));
+  EXPECT_EQ(offset.x, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextScales, FrameContent, ::testing::Values(1.0, 1.25, 1.5, 2.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return "scale" + std::to_string(static_cast<int>(info.param * 100));
+                         });
+
 // Clicks one pixel inside opposite corners of two neighbouring check boxes
 // reach those boxes and no neighbour: the frames' content offset is right
 // within a pixel.

@@ -143,6 +143,21 @@ bool IndicatorsTallerThanRows(GtkWidget* window, const windows::WindowTable& tab
   return PaintedIndicatorHeight(check, size) > row_height;
 }
 
+// A frame puts its content below its title, as high as the title's font
+// makes it: above the factor 1 that is not the scaled 13 pixels of the
+// table's layout (15, 18 and 24 pixels at 1.25, 1.5 and 2, not 16, 20 and
+// 26).  The title then takes the scaled height, as in GTK 3; at the factor 1
+// the font gives 13 already.
+void ScaleFrameTitles(GtkWidget* window, const windows::WindowTable& table) {
+  const double scale = LayoutScale();
+  if (scale == 1) return;
+  for (const windows::WidgetRow& row : table) {
+    if (row.role != windows::Role::kFrame) continue;
+    GtkWidget* title = gtk_frame_get_label_widget(GTK_FRAME(RegisteredWidget(window, row.name)));
+    if (title != nullptr) gtk_widget_set_size_request(title, -1, windows::ScaleLength(scale, 13));
+  }
+}
+
 // Only the configuration window is pinned; the About window keeps the
 // toolkit's own look.
 bool Pinned(const windows::WindowTable& table) { return &table == &windows::kCfgWindow; }
@@ -173,6 +188,7 @@ void BeginWindow(const windows::WindowTable& table) {
 // the window's styles up again.
 void FinishWindow(GtkWidget* window, const windows::WindowTable& table) {
   if (!Pinned(table)) return;
+  ScaleFrameTitles(window, table);
   bool restyle = false;
   if (SomeStyleSetsAFont(window)) {
     gtk_rc_parse_string(Style().font_style.c_str());
