@@ -63,6 +63,15 @@ constexpr char kIndicatorStyle[] =
     "style \"cfg-layout-indicator\" { engine \"\" {} }\n"
     "widget_class \"*<GtkCheckButton>\" style :highest \"cfg-layout-indicator\"\n";
 
+// Room between a check button's text and its focus line, where the theme
+// draws that line wider than GTK's own single pixel: without focus padding a
+// line of two pixels or more lies right against the text and reads as
+// cutting into it (HighContrast).  A glyph's ink may reach a pixel beyond the
+// text's width; two pixels keep one free.
+constexpr char kFocusPaddingStyle[] =
+    "style \"cfg-layout-focus\" { GtkWidget::focus-padding = 2 }\n"
+    "widget_class \"*<GtkCheckButton>\" style :highest \"cfg-layout-focus\"\n";
+
 struct FontSearch {
   const PangoFontDescription* layout_font;
   bool other_font = false;
@@ -158,6 +167,18 @@ void ScaleFrameTitles(GtkWidget* window, const windows::WindowTable& table) {
   }
 }
 
+bool FocusLinesWide(GtkWidget* window, const windows::WindowTable& table) {
+  for (const windows::WidgetRow& row : table) {
+    if (row.role != windows::Role::kCheck) continue;
+    GtkWidget* check = RegisteredWidget(window, row.name);
+    gtk_widget_ensure_style(check);
+    gint width = 1;
+    gtk_widget_style_get(check, "focus-line-width", &width, nullptr);
+    return width > 1;
+  }
+  return false;
+}
+
 // Only the configuration window is pinned; the About window keeps the
 // toolkit's own look.
 bool Pinned(const windows::WindowTable& table) { return &table == &windows::kCfgWindow; }
@@ -183,9 +204,9 @@ void BeginWindow(const windows::WindowTable& table) {
   gtk_rc_parse_string(Style().style.c_str());
 }
 
-// Where a theme or user style still sets a font of its own, or paints check
-// indicators taller than the smallest check row, overrides that too and looks
-// the window's styles up again.
+// Where a theme or user style still sets a font of its own, paints check
+// indicators taller than the smallest check row, or draws wide focus lines,
+// overrides that too and looks the window's styles up again.
 void FinishWindow(GtkWidget* window, const windows::WindowTable& table) {
   if (!Pinned(table)) return;
   ScaleFrameTitles(window, table);
@@ -196,6 +217,10 @@ void FinishWindow(GtkWidget* window, const windows::WindowTable& table) {
   }
   if (IndicatorsTallerThanRows(window, table)) {
     gtk_rc_parse_string(kIndicatorStyle);
+    restyle = true;
+  }
+  if (FocusLinesWide(window, table)) {
+    gtk_rc_parse_string(kFocusPaddingStyle);
     restyle = true;
   }
   if (restyle) gtk_widget_reset_rc_styles(window);
