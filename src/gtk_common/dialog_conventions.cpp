@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "entry_text.h"
+#include "number_fields.h"
 #include "toolkit.h"
 #include "window_builder.h"
 
@@ -66,7 +67,7 @@ gboolean OnNumberFieldFocusOut(GtkWidget* entry, GdkEventFocus* /*event*/, gpoin
   const std::string text = gtk_entry_get_text(GTK_ENTRY(entry));
   const std::string shown =
       settings::SavedEntryText(*static_cast<const settings::SettingRow*>(setting), text);
-  if (shown != text) gtk_entry_set_text(GTK_ENTRY(entry), shown.c_str());
+  if (shown != text) SetNumberFieldText(entry, shown.c_str());
   return FALSE;
 }
 
@@ -77,6 +78,7 @@ void ShowSavedNumbers(const WindowTable& table, const BuiltWidgets& widgets) {
     if (setting == nullptr || setting->kind != settings::WidgetKind::kEntry) continue;
     g_signal_connect(widgets(row.name), "focus-out-event", G_CALLBACK(OnNumberFieldFocusOut),
                      const_cast<settings::SettingRow*>(setting));
+    TakeOnlyNumbers(widgets(row.name), *setting);
   }
 }
 
@@ -88,24 +90,37 @@ void SetAccessibleName(GtkWidget* widget, const char* name) {
 }
 
 // A label's mnemonic widget is what GTK turns into the label-for and
-// labelled-by relations; neither toolkit names a field by its label, so the
-// field gets the label's text as its name.  A list takes the focus in its
-// text field, which gets the same relation and name.
-void NameFieldsByTheirLabels(const WindowTable& table, const BuiltWidgets& widgets,
-                             bool accessible) {
+// labelled-by relations.  A list takes the focus in its text field, which
+// gets the same relation.
+void TieLabelsToFields(const WindowTable& table, const BuiltWidgets& widgets) {
   for (const WidgetRow& row : table) {
     if (row.label_for == nullptr) continue;
     GtkWidget* label = widgets(row.name);
-    GtkWidget* field = widgets(row.label_for);
-    gtk_label_set_mnemonic_widget(GTK_LABEL(label), field);
-    if (accessible) SetAccessibleName(field, row.text);
+    gtk_label_set_mnemonic_widget(GTK_LABEL(label), widgets(row.label_for));
     const WidgetRow* field_row = table.Find(row.label_for);
     if (field_row != nullptr && field_row->entry_name != nullptr) {
-      GtkWidget* list_entry = widgets(field_row->entry_name);
-      gtk_widget_add_mnemonic_label(list_entry, label);
-      if (accessible) SetAccessibleName(list_entry, row.text);
+      gtk_widget_add_mnemonic_label(widgets(field_row->entry_name), label);
     }
   }
+}
+
+// Neither toolkit names a field by its label, so the field, and a list's
+// text field, get the label's text as their name; the window is a dialog.
+// Made once the window is shown, with the numbers and items the load put in:
+// accessible objects made before would tell screen readers of every one of
+// them, GTK 2's lists first among them, as if each had just changed.
+void MakeAccessible(GtkWidget* window, gpointer data) {
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(MakeAccessible), data);
+  const WindowTable& table = *static_cast<const WindowTable*>(data);
+  for (const WidgetRow& row : table) {
+    if (row.label_for == nullptr) continue;
+    SetAccessibleName(RegisteredWidget(window, row.label_for), row.text);
+    const WidgetRow* field_row = table.Find(row.label_for);
+    if (field_row != nullptr && field_row->entry_name != nullptr) {
+      SetAccessibleName(RegisteredWidget(window, field_row->entry_name), row.text);
+    }
+  }
+  g_object_set(gtk_widget_get_accessible(window), "accessible-role", ATK_ROLE_DIALOG, nullptr);
 }
 
 }  // namespace
@@ -116,11 +131,10 @@ void AddDialogConventions(GtkWidget* window, const WindowTable& table,
                    const_cast<WindowTable*>(&table));
   SetReadingOrder(table, widgets);
   ShowSavedNumbers(table, widgets);
+  TieLabelsToFields(table, widgets);
   // Without accessible objects of the toolkit's own, making stand-ins that
   // nothing reads would cost the start-up for nothing.
-  const bool accessible = toolkit::HasAccessibleObjects();
-  NameFieldsByTheirLabels(table, widgets, accessible);
-  if (accessible) {
-    g_object_set(gtk_widget_get_accessible(window), "accessible-role", ATK_ROLE_DIALOG, nullptr);
+  if (toolkit::HasAccessibleObjects()) {
+    g_signal_connect(window, "show", G_CALLBACK(MakeAccessible), const_cast<WindowTable*>(&table));
   }
 }

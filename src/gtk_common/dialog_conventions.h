@@ -13,7 +13,8 @@
 //   Escape its cancel button; a focused push button keeps its own Return.
 // - Tab walks each fixed area in its reading order.
 // - A number field of the settings shows, when it loses the focus, the number
-//   a save takes from its text.
+//   a save takes from its text; it takes only what can be part of that
+//   number, and Up and Down step it (number_fields.h).
 // - Each label with a field names that field (labelled-by, label-for, and the
 //   field's name), and the window is a dialog to assistive technologies.
 // Changes nothing that is drawn.

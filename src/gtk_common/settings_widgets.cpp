@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cfg_window_handle.h"
+#include "number_fields.h"
 #include "toolkit.h"
 #include "window_builder.h"
 
@@ -13,7 +14,7 @@ GtkWidget* RegistryWidgets::Find(const char* name) const {
 }
 
 void RegistryWidgets::SetEntryText(const char* widget, const std::string& text) {
-  if (GtkWidget* entry = Find(widget)) gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
+  if (GtkWidget* entry = Find(widget)) SetNumberFieldText(entry, text.c_str());
 }
 
 void RegistryWidgets::SelectListItem(const char* widget, int position) {

@@ -9,6 +9,9 @@
 
 #include "window_table.h"
 
+// Xlib's Display, whose header's macros clash with other names.
+struct _XDisplay;
+
 namespace toolkit {
 
 // theme/built_in_theme.cpp: how the toolkit's theme is loaded.
@@ -20,16 +23,23 @@ void StartTheme();
 // interface/layout_style.cpp: what the toolkit pins of the theme's and the
 // user's styles so that a table's pixel layout holds.
 
-// The user's text scale (windows::TextScale), by which every place, size,
-// border, font and indicator of the windows grows; read from the toolkit once,
+// The user's text scale (windows::TextScale), read from the toolkit once,
 // after it has started.
-double LayoutScale();
+double UserTextScale();
 
 // Before the first widget of `table`'s window is created, since styles are
 // looked up when widgets are created.
 void BeginWindow(const windows::WindowTable& table);
 // Once every widget of `table` is in `window`.
 void FinishWindow(GtkWidget* window, const windows::WindowTable& table);
+
+// interface/screen_room.cpp: the screen a window opens on.
+
+// The work area of the monitor under the pointer, where a centred window
+// opens, in window pixels; of no size when unknown.
+windows::Box MonitorWorkArea();
+// The X display of the windows, or null where they are not X windows.
+_XDisplay* XDisplayOrNull();
 
 // interface/widgets.cpp: the widgets of a table row whose calls differ.
 

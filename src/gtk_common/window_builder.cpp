@@ -1,6 +1,7 @@
 #include "window_builder.h"
 
 #include "dialog_conventions.h"
+#include "screen_fit.h"
 #include "text_scale.h"
 #include "toolkit.h"
 
@@ -88,8 +89,7 @@ void PlaceWidget(GtkWidget* window, const windows::WidgetRow& row, GSList** radi
   GtkWidget* widget = NewPlacedWidget(row, radio_group);
   RegisterWidget(window, row.name, widget, built);
   if (row.role == windows::Role::kList) FillList(window, widget, row, built);
-  toolkit::PutWidget((*built)(row.parent), widget,
-                     windows::ScaleBox(row.box, toolkit::LayoutScale()));
+  toolkit::PutWidget((*built)(row.parent), widget, windows::ScaleBox(row.box, LayoutScale()));
 }
 
 }  // namespace
@@ -99,10 +99,11 @@ GtkWidget* RegisteredWidget(GtkWidget* window, const char* name) {
 }
 
 GtkWidget* BuildWindow(const windows::WindowTable& table) {
+  FitToScreen(table);
   toolkit::BeginWindow(table);
   const windows::WidgetRow& top = table.window();
-  GtkWidget* window = CreateDialogWindow(
-      top.name, top.text, windows::ScaleLength(toolkit::LayoutScale(), table.border_width));
+  GtkWidget* window = CreateDialogWindow(top.name, top.text,
+                                         windows::ScaleLength(LayoutScale(), table.border_width));
   // Lists register their text fields too.
   BuiltWidgets built(2 * table.row_count);
   built.Add(top.name, window);

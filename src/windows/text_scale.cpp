@@ -43,4 +43,17 @@ void ScaledWindowSize(const WindowTable& table, double scale, int* width, int* h
   *height = bottom + 2 * border;
 }
 
+double FittingTextScale(const WindowTable& table, double wanted, const ScreenRoom& room) {
+  if (room.width <= 0 || room.height <= 0) return wanted;
+  for (long steps = std::lround(wanted * kTextScaleSteps); steps > kTextScaleSteps; --steps) {
+    const double scale = static_cast<double>(steps) / kTextScaleSteps;
+    int width = 0, height = 0;
+    ScaledWindowSize(table, scale, &width, &height);
+    if (width + room.frame_width <= room.width && height + room.frame_height <= room.height) {
+      return scale;
+    }
+  }
+  return kMinTextScale;
+}
+
 }  // namespace windows

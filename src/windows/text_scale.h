@@ -35,6 +35,21 @@ inline constexpr int kTextScaleSteps = 8;
 // and GDK_DPI_SCALE=1.5 give the factor 1.5 at the scale 2.
 double TextScale(const ScreenText& screen);
 
+// Where a window opens, in window pixels: the work area of its monitor (the
+// screen less the desktop's panels) and the frame the window manager puts
+// around it, both sides together.  A work area of no size is unknown.
+struct ScreenRoom {
+  int width = 0, height = 0;
+  int frame_width = 0, frame_height = 0;
+};
+
+// The factor for the window of `table` on `room`: the largest eighth, at most
+// `wanted`, at which the window with its frame fits the work area, so that
+// every part of it, OK too, can be reached.  At least 1: where even that does
+// not fit, the window keeps the usual size, as it would without this.  An
+// unknown work area keeps `wanted`.
+double FittingTextScale(const WindowTable& table, double wanted, const ScreenRoom& room);
+
 // `length` pixels at the factor `scale`, to the nearest pixel.
 int ScaleLength(double scale, int length);
 

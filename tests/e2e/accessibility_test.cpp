@@ -207,7 +207,8 @@ TEST(Accessibility, TabFollowsReadingOrder) {
   ExpectQuiet(run);
 }
 
-// Leaving a number field shows the number that OK then saves.
+// Leaving a number field shows the number that OK then saves; a letter never
+// reaches it.
 TEST(Accessibility, NumberFieldsShowTheNumberTheyWillSave) {
   struct Edit {
     const char* field;
@@ -218,7 +219,7 @@ TEST(Accessibility, NumberFieldsShowTheNumberTheyWillSave) {
   const Edit edits[] = {
       {"edtXSize", "12abc", "12", "ResX"},       {"edtYSize", "", "10", "ResY"},
       {"edtMaxTex", "5000", "1024", "VRamSize"}, {"edtScanBlend", "-7", "-1", "ScanLinesBlend"},
-      {"edtFPSlim", "x", "0", "FrameRate"},
+      {"edtFPSlim", "x", "200", "FrameRate"},
   };
   XSession x;
   const CfgLayout& layout = CfgLayout::Get(x);

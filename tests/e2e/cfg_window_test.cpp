@@ -2,6 +2,7 @@
 // settings file, Cancel and closing the window leave it alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "leave_window.h"
 #include "private_display.h"
 #include "program_run.h"
+#include "text_scale.h"
 #include "window_checks.h"
 
 namespace e2e {
@@ -198,6 +200,80 @@ TEST(CfgWindowTextScale, HalfAsLargeAgainTakesTheSameEdits) {
   ExpectQuiet(run);
   EXPECT_EQ(workspace.Settings(), EditedDefaults());
 }
+
+// On a 1366x768 screen, a text scale at which the window would reach below
+// the screen's edge is lowered to the largest eighth at which the window and
+// its frame fit: OK and every widget can be reached, and the edits reach the
+// file.
+class CfgWindowOnASmallScreen : public ::testing::TestWithParam<double> {};
+
+TEST_P(CfgWindowOnASmallScreen, FitsAndTakesTheEdits) {
+  const double wanted = GetParam();
+  gtk_testing::PrivateDisplay display(gtk_testing::DpiResources(wanted), true, nullptr, "1366x768");
+  ASSERT_FALSE(display.name().empty());
+  const UseDisplay use(display);
+  XSession x;
+  Workspace workspace;
+  workspace.PutSettings(SavedDefaults());
+  ProgramRun run(workspace, {"CFG"});
+  const Window client = WaitForWindow(x, run, kCfgTitle);
+  const Rect rect = x.ScreenGeometry(client);
+  const std::optional<FrameExtents> frame = x.FrameExtentsOf(client);
+  ASSERT_TRUE(frame);
+  const int frame_width = frame->left + frame->right, frame_height = frame->top + frame->bottom;
+  const Rect framed{rect.x - static_cast<int>(frame->left), rect.y - static_cast<int>(frame->top),
+                    rect.width + frame_width, rect.height + frame_height};
+  EXPECT_TRUE(x.ScreenRect().Contains(framed)) << "the framed window is at " << Describe(framed);
+
+  // The scale it took: an eighth above 1 and below the one asked for, and the
+  // next eighth would not have fitted.
+  const double scale = std::round(8.0 * rect.width / kCfgWidth) / 8;
+  EXPECT_GT(scale, 1);
+  EXPECT_LT(scale, wanted);
+  int width = 0, height = 0;
+  windows::ScaledWindowSize(windows::kCfgWindow, scale, &width, &height);
+  EXPECT_EQ(rect.width, width);
+  EXPECT_EQ(rect.height, height);
+  windows::ScaledWindowSize(windows::kCfgWindow, scale + 0.125, &width, &height);
+  EXPECT_TRUE(width + frame_width > 1366 || height + frame_height > 768)
+      << "the window would have fitted at " << scale + 0.125;
+
+  CfgDriver window(x, run, 1, scale);
+  MakeTheEdits(window);
+  window.ClickOk();
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
+  ExpectQuiet(run);
+  EXPECT_EQ(workspace.Settings(), EditedDefaults());
+}
+
+INSTANTIATE_TEST_SUITE_P(TextScales, CfgWindowOnASmallScreen, ::testing::Values(1.5, 2.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return "scale" + std::to_string(static_cast<int>(info.param * 100));
+                         });
+
+// Above the text scale 1, a frame's content starts as far down as in GTK 3:
+// 13 pixels grown by the scale, below the frame's title.  GTK 2 draws its
+// frames' sides as the theme makes them, 2 pixels wide whatever the scale;
+// GTK 3 grows them too, and its offset is a constant of the tests' layout,
+// which every click at a text scale checks.
+class FrameContent : public ::testing::TestWithParam<double> {};
+
+TEST_P(FrameContent, StartsBelowTheTitleAsInGtk3) {
+  if (kGtk3) GTEST_SKIP() << "GTK 3 draws into the top-level: nothing to survey";
+  const double scale = GetParam();
+  gtk_testing::PrivateDisplay display(gtk_testing::DpiResources(scale), true);
+  ASSERT_FALSE(display.name().empty());
+  const UseDisplay use(display);
+  XSession x;
+  const Point offset = CfgLayout::Get(x, scale).FrameContentOffset();
+  EXPECT_EQ(offset.y, windows::ScaleLength(scale, 13));
+  EXPECT_EQ(offset.x, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextScales, FrameContent, ::testing::Values(1.0, 1.25, 1.5, 2.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return "scale" + std::to_string(static_cast<int>(info.param * 100));
+                         });
 
 // Clicks one pixel inside opposite corners of two neighbouring check boxes
 // reach those boxes and no neighbour: the frames' content offset is right

@@ -93,6 +93,35 @@ INSTANTIATE_TEST_SUITE_P(
         ListFieldCase{"hires_pasted_cancel", "cmbHiresTex", Input::kPasted, Leave::kCancel}),
     [](const ::testing::TestParamInfo<ListFieldCase>& info) { return info.param.label; });
 
+// A field that takes no typing shows no text caret: while it has the focus,
+// its inside looks as it does without the focus.  The click puts the caret,
+// where there is one, among the letters.
+TEST(ListField, ShowsNoCaretWhileFocused) {
+  XSession x;
+  Workspace workspace;
+  ProgramRun run(workspace, {"CFG"});
+  CfgDriver window(x, run);
+  constexpr char kList[] = "cmbOffscreen";
+  const Point origin = window.Origin();
+  const Point centre = window.Centre(kList);
+  const Point arrow = CfgLayout::Get(x).Arrow(origin, kList);
+  const int left = centre.x - cfg::RectOf(kList).width / 2 + 4;
+  // Clear of the field's border, which shows the focus.
+  const Rect inside{left - origin.x, centre.y - origin.y - 5, arrow.x - 24 - left, 10};
+  const std::vector<unsigned long> unfocused = SteadyPixels(x, window.client(), inside);
+  // Between two letters of "2: Standard - OK for most games".
+  ClickIn(x, run, window.client(), {left + 30, centre.y});
+  window.Settle();
+  const std::vector<unsigned long> focused = SteadyPixels(x, window.client(), inside);
+  ASSERT_EQ(focused.size(), unfocused.size());
+  const auto changed = std::mismatch(unfocused.begin(), unfocused.end(), focused.begin());
+  EXPECT_TRUE(changed.first == unfocused.end())
+      << "the focused field differs at pixel " << changed.first - unfocused.begin() << " of "
+      << Describe(inside);
+  window.ClickCancel();
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(run));
+}
+
 // The same paste reaches a text field that takes text: the checks above see
 // the paste refused, not lost on the way.
 TEST(PastedText, ReachesTheWidthEntry) {

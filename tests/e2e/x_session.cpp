@@ -47,6 +47,8 @@ PropertyData ReadProperty(Display* display, Window window, Atom property) {
 KeySym KeySymOf(char c) {
   if (c == ' ') return XK_space;
   if (c == '-') return XK_minus;
+  if (c == '+') return XK_plus;
+  if (c == '.') return XK_period;
   const char name[2] = {c, '\0'};
   const KeySym key = XStringToKeysym(name);
   if (key == NoSymbol) throw std::runtime_error(std::string("no key for '") + c + "'");
@@ -393,5 +395,33 @@ bool XSession::WaitForEvent(std::chrono::milliseconds timeout,
 }
 
 void XSession::Sync() { XSync(display_, False); }
+
+BellListener::BellListener(const std::string& display_name) {
+  const char* name = display_name.empty() ? std::getenv("DISPLAY") : display_name.c_str();
+  if (name == nullptr || *name == '\0') throw std::runtime_error("DISPLAY is not set");
+  int major = XkbMajorVersion, minor = XkbMinorVersion, error = 0;
+  display_ = XkbOpenDisplay(name, &xkb_event_, &error, &major, &minor, &error);
+  if (display_ == nullptr) throw std::runtime_error(std::string("no XKB on display ") + name);
+  XkbSelectEvents(display_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+  XSync(display_, False);
+}
+
+BellListener::~BellListener() { XCloseDisplay(display_); }
+
+int BellListener::TakeCount() {
+  // The server sends the events of every request it has handled before the
+  // answer to this one.
+  XSync(display_, False);
+  int bells = 0;
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type == xkb_event_ &&
+        reinterpret_cast<const XkbEvent&>(event).any.xkb_type == XkbBellNotify) {
+      ++bells;
+    }
+  }
+  return bells;
+}
 
 }  // namespace e2e

@@ -134,4 +134,23 @@ class XSession {
   int clipboard_requests_ = 0;
 };
 
+// Counts the bells rung on the display, as XKB reports them to a connection
+// of its own: the toolkit's error bell is an XKB bell.
+class BellListener {
+ public:
+  // On `display_name`, or on $DISPLAY when it is empty; throws when it cannot.
+  explicit BellListener(const std::string& display_name = "");
+  ~BellListener();
+  BellListener(const BellListener&) = delete;
+  BellListener& operator=(const BellListener&) = delete;
+
+  // The bells rung since the last call.  A bell that the program rang for
+  // input it has handled (see Settle) is counted.
+  int TakeCount();
+
+ private:
+  Display* display_ = nullptr;
+  int xkb_event_ = 0;
+};
+
 }  // namespace e2e

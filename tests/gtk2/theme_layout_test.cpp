@@ -21,6 +21,7 @@
 #include "cfg_window_table.h"
 #include "gtk_testing.h"
 #include "private_display.h"
+#include "screen_fit.h"
 #include "session.h"
 #include "text_scale.h"
 #include "toolkit.h"
@@ -222,6 +223,28 @@ void CheckIndicator(GtkWidget* button) {
   }
 }
 
+// Where the theme draws a focus line wider than GTK's own pixel, the line
+// around a check button's text keeps a pixel away from the text's ink.
+void CheckFocusLine(GtkWidget* button) {
+  gint line = 1, padding = 0;
+  gtk_widget_style_get(button, "focus-line-width", &line, "focus-padding", &padding, nullptr);
+  GtkWidget* label = gtk_bin_get_child(GTK_BIN(button));
+  if (line <= 1 || !GTK_IS_LABEL(label)) return;
+  gint x = 0, y = 0;
+  gtk_label_get_layout_offsets(GTK_LABEL(label), &x, &y);
+  PangoRectangle ink;
+  pango_layout_get_pixel_extents(gtk_label_get_layout(GTK_LABEL(label)), &ink, nullptr);
+  const GtkAllocation& own = label->allocation;
+  // The line's inner edge.
+  const Rect inside = {own.x - padding, own.y - padding, own.width + 2 * padding,
+                       own.height + 2 * padding};
+  const Rect drawn = {x + ink.x, y + ink.y, ink.width, ink.height};
+  if (drawn.x <= inside.x || drawn.x + drawn.width >= inside.x + inside.width) {
+    Fault(button, "the text's ink " + Describe(drawn) + " touches the " + std::to_string(line) +
+                      "-pixel focus line around " + Describe(inside));
+  }
+}
+
 void CheckWidget(GtkWidget* widget, gpointer /*data*/) {
   if (widget->parent) {
     const Rect rect = InParent(widget);
@@ -233,6 +256,7 @@ void CheckWidget(GtkWidget* widget, gpointer /*data*/) {
   }
   if (GTK_IS_LABEL(widget)) CheckLabel(widget);
   if (GTK_IS_CHECK_BUTTON(widget)) CheckIndicator(widget);
+  if (GTK_IS_CHECK_BUTTON(widget)) CheckFocusLine(widget);
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), CheckWidget, nullptr);
 }
 
@@ -276,8 +300,8 @@ int RunChild(int argc, char** argv) {
     ++faults;
   }
   const double text_scale = std::atof(std::getenv(kTextScaleVariable));
-  if (toolkit::LayoutScale() != text_scale) {
-    std::printf("text scale %g, not %g\n", toolkit::LayoutScale(), text_scale);
+  if (LayoutScale() != text_scale) {
+    std::printf("text scale %g, not %g\n", LayoutScale(), text_scale);
     ++faults;
   }
   CheckBoxes(window, text_scale);

@@ -23,6 +23,7 @@
 #include "gtk3_test_support.h"
 #include "gtk_testing.h"
 #include "private_display.h"
+#include "screen_fit.h"
 #include "session.h"
 #include "text_scale.h"
 #include "toolkit.h"
@@ -139,10 +140,14 @@ TEST_P(LayoutTest, EveryWidgetHasItsTableBoxAndItsTextFits) {
     WriteFile(config_home_ / "gtk-3.0/settings.ini", kHostileSettings);
   }
 
+  // The windows take a lower text scale where they would not fit the screen:
+  // at twice the pixels, a screen twice the usual size in each direction.
   std::unique_ptr<gtk_testing::PrivateDisplay> display;
-  if (test.xft_dpi) {
-    display = std::make_unique<gtk_testing::PrivateDisplay>("Xft.dpi:\t" +
-                                                            std::to_string(test.xft_dpi) + "\n");
+  if (test.xft_dpi || test.scale > 1) {
+    const std::string resources =
+        test.xft_dpi ? "Xft.dpi:\t" + std::to_string(test.xft_dpi) + "\n" : "";
+    display = std::make_unique<gtk_testing::PrivateDisplay>(
+        resources, false, nullptr, test.scale > 1 ? "4096x3072" : "2048x1536");
     ASSERT_FALSE(display->name().empty());
   }
 
@@ -197,9 +202,8 @@ int CheckWindow(GtkWidget* window, const windows::WindowTable& table, GCallback 
     ++faults;
   }
   const double text_scale = std::atof(g_getenv(kTextScaleVariable));
-  if (toolkit::LayoutScale() != text_scale) {
-    std::printf("%s: text scale %g, not %g\n", table.window().name, toolkit::LayoutScale(),
-                text_scale);
+  if (LayoutScale() != text_scale) {
+    std::printf("%s: text scale %g, not %g\n", table.window().name, LayoutScale(), text_scale);
     ++faults;
   }
   for (const std::string& fault : gtk3_testing::LayoutFaults(window, table, text_scale)) {

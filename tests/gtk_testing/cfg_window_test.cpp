@@ -17,6 +17,7 @@
 #include "files.h"
 #include "gtk_testing.h"
 #include "key_table.h"
+#include "number_fields.h"
 #include "settings_widgets.h"
 #include "toolkit.h"
 #include "window_cases.h"
@@ -165,7 +166,7 @@ TEST_F(CfgWindowTest, LimitButtonsFormOneGroupOfTwo) {
 TEST_F(CfgWindowTest, OnlyTheWidthEntryIsLimitedToFiveCharacters) {
   GtkEntry* width = GTK_ENTRY(widget("edtXSize"));
   EXPECT_EQ(gtk_entry_get_max_length(width), 5);
-  gtk_entry_set_text(width, "1234567");
+  SetNumberFieldText(GTK_WIDGET(width), "1234567");
   EXPECT_STREQ(gtk_entry_get_text(width), "12345");
 
   for (const windows::WidgetRow* row :
@@ -173,7 +174,7 @@ TEST_F(CfgWindowTest, OnlyTheWidthEntryIsLimitedToFiveCharacters) {
     if (std::strcmp(row->name, "edtXSize") == 0) continue;
     GtkEntry* entry = GTK_ENTRY(widget(row->name));
     EXPECT_EQ(gtk_entry_get_max_length(entry), 0) << row->name;
-    gtk_entry_set_text(entry, "1234567");
+    SetNumberFieldText(GTK_WIDGET(entry), "1234567");
     EXPECT_STREQ(gtk_entry_get_text(entry), "1234567") << row->name;
   }
 }

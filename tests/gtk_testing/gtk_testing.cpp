@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "number_fields.h"
 #include "session.h"
 #include "toolkit.h"
 #include "window_builder.h"
@@ -47,8 +48,12 @@ void SetState(GtkWidget* window, const char* name, const std::string& state) {
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), state == "on");
     return;
   }
-  if (GtkWidget* entry = ListEntryOf(widget)) widget = entry;
-  gtk_entry_set_text(GTK_ENTRY(widget), state.c_str());
+  if (GtkWidget* entry = ListEntryOf(widget)) {
+    gtk_entry_set_text(GTK_ENTRY(entry), state.c_str());
+    return;
+  }
+  // Past the refusal of what cannot be typed: the save reads any text.
+  SetNumberFieldText(widget, state.c_str());
 }
 
 GType TypeOf(windows::Role role) {

@@ -60,15 +60,16 @@ void Stop(pid_t pid) {
 }  // namespace
 
 PrivateDisplay::PrivateDisplay(const std::string& resources, bool with_window_manager,
-                               const testkit::OtherUser* user) {
+                               const testkit::OtherUser* user, const std::string& screen_size) {
   int number_pipe[2];
   if (pipe2(number_pipe, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
     return;
   }
   // The server writes the display number it picked to the descriptor.
+  const std::string screen = screen_size + "x24";
   const char* const server[] = {"Xvfb",         "-displayfd", "FD",  "-screen", "0",
-                                "2048x1536x24", "-nolisten",  "tcp", nullptr};
+                                screen.c_str(), "-nolisten",  "tcp", nullptr};
   server_ = Start(server, "", number_pipe[1]);
   close(number_pipe[1]);
   std::string number;

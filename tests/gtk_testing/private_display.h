@@ -29,9 +29,11 @@ class PrivateDisplay {
   // empty name()) when the server or its bus does not start.  With
   // `with_window_manager`, openbox runs on it too, as on the test command's
   // display.  The bus belongs to `user` when one is given: that user's
-  // programs may not use another's.
+  // programs may not use another's.  The screen is `screen_size` pixels
+  // ("1366x768").
   explicit PrivateDisplay(const std::string& resources, bool with_window_manager = false,
-                          const testkit::OtherUser* user = nullptr);
+                          const testkit::OtherUser* user = nullptr,
+                          const std::string& screen_size = "2048x1536");
   ~PrivateDisplay();
   PrivateDisplay(const PrivateDisplay&) = delete;
   PrivateDisplay& operator=(const PrivateDisplay&) = delete;

@@ -6,6 +6,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,128 @@ TEST(LeavingAFieldTest, LeavesWhatTheSaveWritesUnchanged) {
     }
   }
 }
+
+// The field's character limit, from the window table.
+std::size_t MaxLength(const char* widget) {
+  const windows::WidgetRow* row = windows::kCfgWindow.Find(widget);
+  return row != nullptr ? static_cast<std::size_t>(row->max_length) : 0;
+}
+
+struct InsertionCase {
+  const char* widget;
+  const char* text;
+  std::size_t at;
+  const char* inserted;
+  bool taken;
+};
+
+void PrintTo(const InsertionCase& c, std::ostream* os) {
+  *os << c.widget << " " << testing::PrintToString(std::string(c.text)) << " + "
+      << testing::PrintToString(std::string(c.inserted)) << " at " << c.at;
+}
+
+class TakesInsertionTest : public testing::TestWithParam<InsertionCase> {};
+
+TEST_P(TakesInsertionTest, TakesOnlyWhatCanBePartOfTheNumber) {
+  const InsertionCase& c = GetParam();
+  const SettingRow* row = SettingOfWidget(c.widget);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(TakesInsertion(*row, c.text, c.at, c.inserted, MaxLength(c.widget)), c.taken);
+}
+
+const InsertionCase kInsertionCases[] = {
+    {"edtXSize", "64", 2, "0", true},
+    {"edtXSize", "", 0, "1024", true},  // a paste
+    {"edtXSize", "64", 1, "a", false},
+    {"edtXSize", "64", 2, " ", false},
+    {"edtXSize", "", 0, " 640", false},  // a paste is taken whole or not at all
+    {"edtXSize", "", 0, "64a", false},
+    {"edtXSize", "64", 0, "+", false},
+    {"edtXSize", "64", 0, "-", false},  // no negative width
+    {"edtFPSlim", "", 0, "-", false},
+    {"edtMaxTex", "1", 1, ".", false},
+    {"edtYSize", "480", 3, "\xef\xbc\x95", false},  // a full-width digit five
+    // Blending reaches below zero.
+    {"edtScanBlend", "", 0, "-", true},
+    {"edtScanBlend", "1", 0, "-", true},
+    {"edtScanBlend", "-", 1, "1", true},
+    {"edtScanBlend", "1", 1, "-", false},   // only a leading minus
+    {"edtScanBlend", "-1", 0, "-", false},  // only one
+    {"edtScanBlend", "-1", 0, "5", false},  // nothing before it
+    // Width takes five characters.
+    {"edtXSize", "1234", 4, "5", true},
+    {"edtXSize", "12345", 5, "6", false},
+    {"edtXSize", "12345", 0, "6", false},
+    {"edtXSize", "123", 3, "456", false},
+    // Height has no limit.
+    {"edtYSize", "12345", 5, "67890", true},
+    // A position beyond the text.
+    {"edtXSize", "12", 3, "4", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TakesInsertionTest, testing::ValuesIn(kInsertionCases));
+
+// Up and Down by one, Page Up and Down by ten, for every number field, at and
+// near the bounds the key table gives.
+TEST(SteppedEntryTextTest, StepsWithinTheBoundsOfEveryField) {
+  for (const SettingRow& row : kSettings) {
+    if (row.kind != WidgetKind::kEntry) continue;
+    SCOPED_TRACE(row.widget);
+    const std::size_t limit = MaxLength(row.widget);
+    const std::string low = std::to_string(row.save.low);
+    EXPECT_EQ(SteppedEntryText(row, low, -1, limit), std::nullopt);
+    EXPECT_EQ(SteppedEntryText(row, low, -10, limit), std::nullopt);
+    EXPECT_EQ(SteppedEntryText(row, low, 1, limit), std::to_string(row.save.low + 1));
+    EXPECT_EQ(SteppedEntryText(row, std::to_string(row.save.low + 3), -10, limit), low);
+    EXPECT_EQ(SteppedEntryText(row, low, 10, limit), std::to_string(row.save.low + 10));
+    const std::string high = std::to_string(row.save.high);
+    if (limit == 0 || high.size() <= limit) {
+      EXPECT_EQ(SteppedEntryText(row, high, 1, limit), std::nullopt);
+      EXPECT_EQ(SteppedEntryText(row, high, -1, limit), std::to_string(row.save.high - 1));
+      EXPECT_EQ(SteppedEntryText(row, std::to_string(row.save.high - 3), 10, limit), high);
+    }
+  }
+}
+
+struct StepCase {
+  const char* widget;
+  const char* text;
+  int steps;
+  std::optional<std::string> stepped;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << c.widget << " " << testing::PrintToString(std::string(c.text)) << " by " << c.steps;
+}
+
+class SteppedEntryTextCases : public testing::TestWithParam<StepCase> {};
+
+// Stepping starts from the number the save would take.
+TEST_P(SteppedEntryTextCases, StepsFromTheNumberTheSaveTakes) {
+  const StepCase& c = GetParam();
+  const SettingRow* row = SettingOfWidget(c.widget);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(SteppedEntryText(*row, c.text, c.steps, MaxLength(c.widget)), c.stepped);
+}
+
+const StepCase kStepCases[] = {
+    {"edtFPSlim", "75", 1, "76"},
+    {"edtFPSlim", "75", -10, "65"},
+    {"edtFPSlim", "", 1, "1"},
+    {"edtScanBlend", "0", -1, "-1"},
+    {"edtScanBlend", "-", 1, "1"},
+    {"edtScanBlend", "-", -1, "-1"},
+    // A text that is not yet the number it saves shows that number first.
+    {"edtXSize", "", -1, "10"},
+    {"edtMaxTex", "5000", 1, "1024"},
+    // Width's five characters hold no larger number.
+    {"edtXSize", "99999", 1, std::nullopt},
+    // Height has no character limit, only the save's 32 bits.
+    {"edtYSize", "2147483647", 1, std::nullopt},
+    {"edtYSize", "99999999999", -1, "2147483646"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SteppedEntryTextCases, testing::ValuesIn(kStepCases));
 
 }  // namespace
 }  // namespace settings

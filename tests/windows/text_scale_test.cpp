@@ -158,5 +158,42 @@ TEST(ScaledWindowSize, GrowsWithTheFactor) {
   }
 }
 
+struct FitCase {
+  const char* what;
+  const WindowTable* table;
+  double wanted;
+  ScreenRoom room;
+  double scale;
+};
+
+void PrintTo(const FitCase& test, std::ostream* out) { *out << test.what; }
+
+// The configuration window is 688 by 528 pixels at the factor 1, the About
+// window 384 by 232.
+const FitCase kFitCases[] = {
+    {"room enough", &kCfgWindow, 1.5, {1920, 1080}, 1.5},
+    {"1366x768 at 1.5", &kCfgWindow, 1.5, {1366, 768}, 1.375},
+    {"1366x768 at 2", &kCfgWindow, 2, {1366, 768}, 1.375},
+    {"1366x768 at 1.5 with a frame", &kCfgWindow, 1.5, {1366, 768, 2, 50}, 1.25},
+    {"exactly the window's size", &kCfgWindow, 1.5, {1032, 792}, 1.5},
+    {"a pixel too low", &kCfgWindow, 1.5, {1032, 791}, 1.375},
+    {"the frame's width counts", &kCfgWindow, 1.5, {1040, 2000, 10, 0}, 1.375},
+    {"too narrow", &kCfgWindow, 2, {1000, 2000}, 1.375},
+    {"the usual size stays", &kCfgWindow, 1, {640, 480}, 1},
+    {"not even the usual size fits", &kCfgWindow, 2, {600, 400}, 1},
+    {"unknown work area", &kCfgWindow, 2, {0, 0}, 2},
+    {"the smaller About window", &kAboutWindow, 3, {1366, 768}, 3},
+    {"the About window on a small screen", &kAboutWindow, 3, {800, 600, 2, 30}, 2},
+};
+
+class FittingTextScaleTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FittingTextScaleTest, TakesTheLargestEighthThatFits) {
+  const FitCase& test = GetParam();
+  EXPECT_EQ(FittingTextScale(*test.table, test.wanted, test.room), test.scale) << test.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FittingTextScaleTest, ::testing::ValuesIn(kFitCases));
+
 }  // namespace
 }  // namespace windows

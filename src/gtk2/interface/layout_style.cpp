@@ -5,6 +5,7 @@
 
 #include "cfg_window_table.h"
 #include "printed.h"
+#include "screen_fit.h"
 #include "text_scale.h"
 #include "toolkit.h"
 #include "window_builder.h"
@@ -29,7 +30,7 @@ struct LayoutStyle {
 
 const LayoutStyle& Style() {
   static const LayoutStyle style = [] {
-    const double scale = toolkit::LayoutScale();
+    const double scale = LayoutScale();
     auto scaled = [scale](int length) { return windows::ScaleLength(scale, length); };
     // The locale's decimal comma would make another font of "Sans 12,5px".
     gchar size[G_ASCII_DTOSTR_BUF_SIZE];
@@ -61,6 +62,15 @@ const LayoutStyle& Style() {
 constexpr char kIndicatorStyle[] =
     "style \"cfg-layout-indicator\" { engine \"\" {} }\n"
     "widget_class \"*<GtkCheckButton>\" style :highest \"cfg-layout-indicator\"\n";
+
+// Room between a check button's text and its focus line, where the theme
+// draws that line wider than GTK's own single pixel: without focus padding a
+// line of two pixels or more lies right against the text and reads as
+// cutting into it (HighContrast).  A glyph's ink may reach a pixel beyond the
+// text's width; two pixels keep one free.
+constexpr char kFocusPaddingStyle[] =
+    "style \"cfg-layout-focus\" { GtkWidget::focus-padding = 2 }\n"
+    "widget_class \"*<GtkCheckButton>\" style :highest \"cfg-layout-focus\"\n";
 
 struct FontSearch {
   const PangoFontDescription* layout_font;
@@ -133,13 +143,40 @@ bool IndicatorsTallerThanRows(GtkWidget* window, const windows::WindowTable& tab
     if (!lowest || row.box.height < lowest->box.height) lowest = &row;
   }
   if (!lowest) return false;
-  const int row_height = windows::ScaleBox(lowest->box, toolkit::LayoutScale()).height;
+  const int row_height = windows::ScaleBox(lowest->box, LayoutScale()).height;
   GtkWidget* check = RegisteredWidget(window, lowest->name);
   gtk_widget_ensure_style(check);
   if (G_OBJECT_TYPE(check->style) == GTK_TYPE_STYLE) return false;
   gint size = 0;
   gtk_widget_style_get(check, "indicator-size", &size, nullptr);
   return PaintedIndicatorHeight(check, size) > row_height;
+}
+
+// A frame puts its content below its title, as high as the title's font
+// makes it: above the factor 1 that is not the scaled 13 pixels of the
+// table's layout (15, 18 and 24 pixels at 1.25, 1.5 and 2, not 16, 20 and
+// 26).  The title then takes the scaled height, as in GTK 3; at the factor 1
+// the font gives 13 already.
+void ScaleFrameTitles(GtkWidget* window, const windows::WindowTable& table) {
+  const double scale = LayoutScale();
+  if (scale == 1) return;
+  for (const windows::WidgetRow& row : table) {
+    if (row.role != windows::Role::kFrame) continue;
+    GtkWidget* title = gtk_frame_get_label_widget(GTK_FRAME(RegisteredWidget(window, row.name)));
+    if (title != nullptr) gtk_widget_set_size_request(title, -1, windows::ScaleLength(scale, 13));
+  }
+}
+
+bool FocusLinesWide(GtkWidget* window, const windows::WindowTable& table) {
+  for (const windows::WidgetRow& row : table) {
+    if (row.role != windows::Role::kCheck) continue;
+    GtkWidget* check = RegisteredWidget(window, row.name);
+    gtk_widget_ensure_style(check);
+    gint width = 1;
+    gtk_widget_style_get(check, "focus-line-width", &width, nullptr);
+    return width > 1;
+  }
+  return false;
 }
 
 // Only the configuration window is pinned; the About window keeps the
@@ -150,7 +187,7 @@ bool Pinned(const windows::WindowTable& table) { return &table == &windows::kCfg
 
 namespace toolkit {
 
-double LayoutScale() {
+double UserTextScale() {
   static const double scale = [] {
     // The settings object gives the screen the resolution of its
     // gtk-xft-dpi: the X resource Xft.dpi, or else the screen's size.
@@ -167,11 +204,12 @@ void BeginWindow(const windows::WindowTable& table) {
   gtk_rc_parse_string(Style().style.c_str());
 }
 
-// Where a theme or user style still sets a font of its own, or paints check
-// indicators taller than the smallest check row, overrides that too and looks
-// the window's styles up again.
+// Where a theme or user style still sets a font of its own, paints check
+// indicators taller than the smallest check row, or draws wide focus lines,
+// overrides that too and looks the window's styles up again.
 void FinishWindow(GtkWidget* window, const windows::WindowTable& table) {
   if (!Pinned(table)) return;
+  ScaleFrameTitles(window, table);
   bool restyle = false;
   if (SomeStyleSetsAFont(window)) {
     gtk_rc_parse_string(Style().font_style.c_str());
@@ -179,6 +217,10 @@ void FinishWindow(GtkWidget* window, const windows::WindowTable& table) {
   }
   if (IndicatorsTallerThanRows(window, table)) {
     gtk_rc_parse_string(kIndicatorStyle);
+    restyle = true;
+  }
+  if (FocusLinesWide(window, table)) {
+    gtk_rc_parse_string(kFocusPaddingStyle);
     restyle = true;
   }
   if (restyle) gtk_widget_reset_rc_styles(window);

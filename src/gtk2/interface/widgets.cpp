@@ -1,5 +1,6 @@
 // GTK 2's calls of the window builder.
 #include <dlfcn.h>
+#include <gdk/gdkkeysyms.h>
 
 #include "toolkit.h"
 
@@ -13,6 +14,38 @@ namespace {
 GtkWidget* WithInvisibleChar(GtkWidget* entry) {
   gtk_entry_set_invisible_char(GTK_ENTRY(entry), 0x25CF);
   return entry;
+}
+
+// The keys of a GTK 3 drop-down list whose field takes no typing: Page Up
+// and Page Down choose the first and the last item, and Space, which the
+// GTK 2 list takes to open its pop-up, does nothing.  Up, Down and
+// Alt+Down the two have in common.
+gboolean OnListKeyPress(GtkWidget* /*entry*/, GdkEventKey* event, gpointer list) {
+  if ((event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) return FALSE;
+  GtkList* items = GTK_LIST(GTK_COMBO(list)->list);
+  switch (event->keyval) {
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space:
+      return TRUE;
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up:
+      gtk_list_select_item(items, 0);
+      return TRUE;
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down:
+      gtk_list_select_item(items, static_cast<gint>(g_list_length(items->children)) - 1);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// A field that takes no typing shows no caret.  GTK 2 draws one in any
+// focused entry; the entry keeps whether to draw it in a field of its own,
+// set before every drawing.
+gboolean HideCaret(GtkWidget* entry, GdkEventExpose* /*event*/, gpointer /*data*/) {
+  GTK_ENTRY(entry)->cursor_visible = FALSE;
+  return FALSE;
 }
 
 }  // namespace
@@ -40,6 +73,8 @@ GtkWidget* FillList(GtkWidget* list, const settings::ItemList& items) {
   g_list_free(strings);
 
   GtkWidget* entry = GTK_COMBO(list)->entry;
+  g_signal_connect(entry, "key-press-event", G_CALLBACK(OnListKeyPress), list);
+  g_signal_connect(entry, "expose-event", G_CALLBACK(HideCaret), nullptr);
   gtk_widget_show(entry);
   gtk_entry_set_text(GTK_ENTRY(entry), items.items[0]);
   return entry;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "printed.h"
+#include "screen_fit.h"
 #include "text_scale.h"
 #include "toolkit.h"
 
@@ -33,6 +34,7 @@ std::string LayoutFont(double scale) { return "Sans " + CssPixels(10 * scale); }
 // rather than 1 and 14: the frame's 1-pixel line, its padding, and its
 // 14-pixel title less the border's margin.  Check marks drawn by GTK itself
 // spare the start-up the loading of the theme's images and the image library.
+// The lists' fields take no typing and show no caret.
 // Every length grows by the text scale.  Above the factor 1 the title's
 // height is fixed (the frame gives the title a pixel more than its minimum
 // height), so that the content starts at the scaled 13 whatever the font's
@@ -57,7 +59,9 @@ std::string LayoutCss(double scale) {
       "#CfgWnd checkbutton, #CfgWnd radiobutton"
       " { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
       "#CfgWnd frame > border { margin-top: -%dpx; padding: 0 %dpx %dpx; }\n"
-      "#CfgWnd check, #CfgWnd radio { -gtk-icon-source: builtin; }\n",
+      "#CfgWnd check, #CfgWnd radio { -gtk-icon-source: builtin; }\n"
+      "#CfgWnd combobox entry { caret-color: transparent; -gtk-secondary-caret-color: transparent; "
+      "}\n",
       CssPixels(10 * scale).c_str(), CssPixels(12.5 * scale).c_str(), scaled(3), scaled(3),
       scaled(4), title_height - scaled(13), inset, inset);
   if (scale != 1) {
@@ -88,7 +92,7 @@ bool DpiInDevicePixels(GdkScreen* screen) {
 
 namespace toolkit {
 
-double LayoutScale() {
+double UserTextScale() {
   static const double scale = [] {
     GdkScreen* screen = gdk_screen_get_default();
     windows::ScreenText text;
