@@ -41,6 +41,14 @@ bool HasAccessibleObjects();
 
 }  // namespace toolkit
 
+// interface/access_keys.cpp: the underlines of access keys.
+
+namespace toolkit {
+// Underlines the access keys of `window` only while Alt is held, as GTK 3
+// does, unless the user's settings ask for them always.
+void UnderlineAccessKeysWhileAlt(GtkWidget* window);
+}  // namespace toolkit
+
 // interface/list_access.cpp: a drop-down list as the settings adapter uses it.
 
 // Chooses an item, which shows its text in the list's text field.

@@ -1,5 +1,7 @@
 #include "window_builder.h"
 
+#include <string>
+
 #include "dialog_conventions.h"
 #include "text_scale.h"
 #include "toolkit.h"
@@ -53,13 +55,18 @@ void FillList(GtkWidget* window, GtkWidget* list, const windows::WidgetRow& row,
 
 GtkWidget* NewPlacedWidget(const windows::WidgetRow& row, GSList** radio_group) {
   using windows::Role;
+  // Only a row with an access key takes its text as GTK's mnemonic text.
+  const bool keyed = row.access_key != 0;
+  const std::string keyed_text = keyed ? windows::MnemonicText(row) : std::string();
   switch (row.role) {
     case Role::kButton:
-      return gtk_button_new_with_label(row.text);
+      return keyed ? gtk_button_new_with_mnemonic(keyed_text.c_str())
+                   : gtk_button_new_with_label(row.text);
     case Role::kFrame:
       return gtk_frame_new(row.text);
     case Role::kLabel: {
-      GtkWidget* label = gtk_label_new(row.text);
+      GtkWidget* label =
+          keyed ? gtk_label_new_with_mnemonic(keyed_text.c_str()) : gtk_label_new(row.text);
       if (row.justify == windows::Justify::kRight) {
         gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_RIGHT);
       }
@@ -70,9 +77,12 @@ GtkWidget* NewPlacedWidget(const windows::WidgetRow& row, GSList** radio_group) 
     case Role::kList:
       return toolkit::NewList();
     case Role::kCheck:
-      return gtk_check_button_new_with_label(row.text);
+      return keyed ? gtk_check_button_new_with_mnemonic(keyed_text.c_str())
+                   : gtk_check_button_new_with_label(row.text);
     case Role::kRadio: {
-      GtkWidget* radio = gtk_radio_button_new_with_label(*radio_group, row.text);
+      GtkWidget* radio = keyed
+                             ? gtk_radio_button_new_with_mnemonic(*radio_group, keyed_text.c_str())
+                             : gtk_radio_button_new_with_label(*radio_group, row.text);
       *radio_group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(radio));
       return radio;
     }
@@ -125,6 +135,7 @@ GtkWidget* BuildWindow(const windows::WindowTable& table) {
   }
   if (top_area != nullptr) gtk_container_add(GTK_CONTAINER(window), top_area);
   toolkit::FinishWindow(window, table);
+  toolkit::UnderlineAccessKeysWhileAlt(window);
   AddDialogConventions(window, table, built);
   return window;
 }

@@ -179,6 +179,22 @@ constexpr bool EveryWidgetIsOfOneSetting(std::index_sequence<I...>) {
   return (WidgetIsOfOneSetting<I>() && ...);
 }
 
+// The game fixes may go without an access key: eighteen of them, beside the
+// window's other controls, would want more letters and digits than there are.
+constexpr bool IsFixButton(const WidgetRow& row) {
+  for (const SettingRow& setting : settings::kSettings) {
+    if (setting.kind != WidgetKind::kFixChecks) continue;
+    for (int bit = 0; bit < settings::kFixButtonCount; ++bit) {
+      if (FillsPattern(row.name, setting.widget, bit)) return true;
+    }
+  }
+  return false;
+}
+
+static_assert(EveryControlHasAKey(kCfgRows, kRowCount, IsFixButton),
+              "a control without an access key has a letter or digit that no other control's "
+              "key is");
+
 static_assert(EverySettingHasItsWidgets(std::make_index_sequence<settings::kSettings.size()>()));
 static_assert(EveryWidgetIsOfOneSetting(std::make_index_sequence<kRowCount>()));
 

@@ -12,6 +12,20 @@ const WidgetRow* WindowTable::Find(const char* name) const {
   return nullptr;
 }
 
+std::string MnemonicText(const WidgetRow& row) {
+  std::string text;
+  bool marked = false;
+  for (const char* c = row.text; c != nullptr && *c != '\0'; ++c) {
+    if (*c == '_') text += '_';
+    if (!marked && row.access_key != 0 && *c == row.access_key) {
+      text += '_';
+      marked = true;
+    }
+    text += *c;
+  }
+  return text;
+}
+
 std::vector<const WidgetRow*> FocusOrder(const WindowTable& table, const char* area) {
   const WidgetRow* area_row = table.Find(area);
   std::vector<const WidgetRow*> children;

@@ -160,7 +160,8 @@ TEST_F(Gtk3WindowTest, EveryRowIsRegisteredAsAWidgetOfItsRoleInItsParent) {
     if (GTK_IS_FRAME(found)) {
       EXPECT_STREQ(gtk_frame_get_label(GTK_FRAME(found)), row.text);
     } else if (GTK_IS_BUTTON(found)) {
-      EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(found)), row.text);
+      // With its access key marked, where it has one.
+      EXPECT_EQ(gtk_button_get_label(GTK_BUTTON(found)), windows::MnemonicText(row));
     } else {
       EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(found)), row.text);
       const bool right = row.justify == windows::Justify::kRight;
@@ -392,9 +393,11 @@ TEST_F(AboutWindowTest, EveryRowIsRegisteredInItsPlaceWithItsText) {
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(G_OBJECT_TYPE(found), TypeOf(row.role));
     EXPECT_EQ(gtk_widget_get_parent(found), Registered(window_, row.parent));
-    EXPECT_STREQ(GTK_IS_BUTTON(found) ? gtk_button_get_label(GTK_BUTTON(found))
-                                      : gtk_label_get_text(GTK_LABEL(found)),
-                 row.text);
+    if (GTK_IS_BUTTON(found)) {
+      EXPECT_EQ(gtk_button_get_label(GTK_BUTTON(found)), windows::MnemonicText(row));
+    } else {
+      EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(found)), row.text);
+    }
   }
   EXPECT_EQ(Registered(window_, "btnSave"), nullptr);
 }
