@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "control_help.h"
 #include "entry_text.h"
 #include "toolkit.h"
 #include "window_builder.h"
@@ -21,8 +22,7 @@ void PressButton(GtkWidget* window, const char* name) {
 
 // Connected before the window's own handler, which passes keys on to the
 // focused widget and then to the window's bindings: Return would otherwise
-// toggle a focused check box.  No default button is set, since GTK 2 draws a
-// default button with a wider frame.
+// toggle a focused check box.
 gboolean OnDialogKeyPress(GtkWidget* window, GdkEventKey* event, gpointer data) {
   const WindowTable& table = *static_cast<const WindowTable*>(data);
   if ((event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) return FALSE;
@@ -98,12 +98,34 @@ void NameFieldsByTheirLabels(const WindowTable& table, const BuiltWidgets& widge
     GtkWidget* label = widgets(row.name);
     GtkWidget* field = widgets(row.label_for);
     gtk_label_set_mnemonic_widget(GTK_LABEL(label), field);
-    if (accessible) SetAccessibleName(field, row.text);
+    const windows::ControlHelp* help = windows::HelpOf(table, row.label_for);
+    const char* name =
+        help != nullptr && help->spoken_name != nullptr ? help->spoken_name : row.text;
+    if (accessible) SetAccessibleName(field, name);
     const WidgetRow* field_row = table.Find(row.label_for);
     if (field_row != nullptr && field_row->entry_name != nullptr) {
       GtkWidget* list_entry = widgets(field_row->entry_name);
       gtk_widget_add_mnemonic_label(list_entry, label);
-      if (accessible) SetAccessibleName(list_entry, row.text);
+      if (accessible) SetAccessibleName(list_entry, name);
+    }
+  }
+}
+
+// The tooltip says what the control does; a screen reader reads the same
+// text as its description.  A list takes the focus in its text field, which
+// describes itself the same way.
+void ExplainControls(const WindowTable& table, const BuiltWidgets& widgets, bool accessible) {
+  for (const WidgetRow& row : table) {
+    const std::string text = windows::Explanation(table, row.name);
+    if (text.empty()) continue;
+    GtkWidget* control = widgets(row.name);
+    gtk_widget_set_tooltip_text(control, text.c_str());
+    if (!accessible) continue;
+    g_object_set(gtk_widget_get_accessible(control), "accessible-description", text.c_str(),
+                 nullptr);
+    if (row.entry_name != nullptr) {
+      g_object_set(gtk_widget_get_accessible(widgets(row.entry_name)), "accessible-description",
+                   text.c_str(), nullptr);
     }
   }
 }
@@ -120,6 +142,9 @@ void AddDialogConventions(GtkWidget* window, const WindowTable& table,
   // nothing reads would cost the start-up for nothing.
   const bool accessible = toolkit::HasAccessibleObjects();
   NameFieldsByTheirLabels(table, widgets, accessible);
+  ExplainControls(table, widgets, accessible);
+  // Return presses the accept button, and a screen reader says so.
+  if (GtkWidget* button = widgets(table.accept_button)) toolkit::MakeDefaultButton(button);
   if (accessible) {
     g_object_set(gtk_widget_get_accessible(window), "accessible-role", ATK_ROLE_DIALOG, nullptr);
   }

@@ -38,6 +38,9 @@ GtkWidget* FillList(GtkWidget* list, const settings::ItemList& items);
 void PutWidget(GtkWidget* parent, GtkWidget* widget, const windows::Box& box);
 // Whether widgets have accessible objects that assistive technologies read.
 bool HasAccessibleObjects();
+// Makes `button`, in its window, what screen readers call the default
+// button, the one Return presses; it looks as before.
+void MakeDefaultButton(GtkWidget* button);
 
 }  // namespace toolkit
 

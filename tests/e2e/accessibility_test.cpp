@@ -85,6 +85,7 @@ struct LabelledField {
   const char* label;
   const char* field;
   const char* role;
+  const char* name = nullptr;  // of the field, where it is not the label's text
 };
 
 // The eleven fields and lists, each with the label beside it.
@@ -95,7 +96,7 @@ constexpr LabelledField kLabelledFields[] = {
     {"Filtering:", "cmbFilter", "combo box"},
     {"HiRes Tex:", "cmbHiresTex", "combo box"},
     {"VRam size in MBytes (0..1024, 0=auto):", "edtMaxTex", "text"},
-    {"FPS", "edtFPSlim", "text"},
+    {"FPS", "edtFPSlim", "text", "FPS limit manual, frames per second"},
     {"Offscreen Drawing:", "cmbOffscreen", "combo box"},
     {"Framebuffer textures:", "cmbFrameTex", "combo box"},
     {"Framebuffer access:", "cmbFrameAcc", "combo box"},
@@ -120,7 +121,7 @@ TEST(Accessibility, CfgWindowIsADialogWhoseControlsAreNamedByTheirLabels) {
         NodeOf(tree, layout, window.Origin(), pair.field, pair.role);
     ASSERT_TRUE(field) << "no " << pair.role << " in the box of " << pair.field << "\n"
                        << tree.Dump();
-    EXPECT_EQ(tree[*field].name, pair.label);
+    EXPECT_EQ(tree[*field].name, pair.name != nullptr ? pair.name : pair.label);
     ASSERT_EQ(tree[*field].labelled_by.size(), 1u) << tree.Dump();
     const std::size_t label = tree[*field].labelled_by[0];
     EXPECT_EQ(tree[label].role, "label");

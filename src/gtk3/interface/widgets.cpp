@@ -119,4 +119,10 @@ void PutWidget(GtkWidget* parent, GtkWidget* widget, const windows::Box& box) {
 // GTK 3 always has its own.
 bool HasAccessibleObjects() { return true; }
 
+// The themes draw a default button as any other unless it has the focus.
+void MakeDefaultButton(GtkWidget* button) {
+  gtk_widget_set_can_default(button, TRUE);
+  gtk_widget_grab_default(button);
+}
+
 }  // namespace toolkit
