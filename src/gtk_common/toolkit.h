@@ -36,6 +36,10 @@ GtkWidget* NewList();
 GtkWidget* FillList(GtkWidget* list, const settings::ItemList& items);
 // Shows `widget` at `box` inside the fixed area `parent`.
 void PutWidget(GtkWidget* parent, GtkWidget* widget, const windows::Box& box);
+// Draws the children of the fixed area `area` in the order of `children`
+// (the area holds them in another order), where the toolkit lets a child
+// draw over the edge of its box.  Takes the list.
+void DrawChildrenInOrder(GtkWidget* area, GList* children);
 // Whether widgets have accessible objects that assistive technologies read.
 bool HasAccessibleObjects();
 // Makes `button`, in its window, what screen readers call the default

@@ -1,5 +1,6 @@
 #include "window_builder.h"
 
+#include <cstring>
 #include <string>
 
 #include "dialog_conventions.h"
@@ -93,13 +94,30 @@ GtkWidget* NewPlacedWidget(const windows::WidgetRow& row, GSList** radio_group) 
   g_error("\"%s\" is not a placed widget", row.name);
 }
 
-void PlaceWidget(GtkWidget* window, const windows::WidgetRow& row, GSList** radio_group,
-                 BuiltWidgets* built) {
+void CreateWidget(GtkWidget* window, const windows::WidgetRow& row, GSList** radio_group,
+                  BuiltWidgets* built) {
   GtkWidget* widget = NewPlacedWidget(row, radio_group);
   RegisterWidget(window, row.name, widget, built);
   if (row.role == windows::Role::kList) FillList(window, widget, row, built);
-  toolkit::PutWidget((*built)(row.parent), widget,
-                     windows::ScaleBox(row.box, toolkit::LayoutScale()));
+}
+
+// A fixed area's children are its accessible children in the order they
+// were put there, which screen readers read out: reading order, whatever the
+// order of creation.  They are drawn in the order of creation, as before.
+void PlaceChildren(const windows::WindowTable& table, const windows::WidgetRow& area,
+                   const BuiltWidgets& built) {
+  GtkWidget* fixed = built(area.name);
+  for (const windows::WidgetRow* row : windows::ReadingOrderOf(table, area.name)) {
+    toolkit::PutWidget(fixed, built(row->name),
+                       windows::ScaleBox(row->box, toolkit::LayoutScale()));
+  }
+  GList* created = nullptr;
+  for (const windows::WidgetRow& row : table) {
+    if (row.placed() && std::strcmp(row.parent, area.name) == 0) {
+      created = g_list_prepend(created, built(row.name));
+    }
+  }
+  toolkit::DrawChildrenInOrder(fixed, g_list_reverse(created));
 }
 
 }  // namespace
@@ -130,8 +148,11 @@ GtkWidget* BuildWindow(const windows::WindowTable& table) {
         gtk_container_add(GTK_CONTAINER(parent), area);
       }
     } else if (row.placed()) {
-      PlaceWidget(window, row, &radio_group, &built);
+      CreateWidget(window, row, &radio_group, &built);
     }
+  }
+  for (const windows::WidgetRow& row : table) {
+    if (row.role == windows::Role::kFixedArea) PlaceChildren(table, row, built);
   }
   if (top_area != nullptr) gtk_container_add(GTK_CONTAINER(window), top_area);
   toolkit::FinishWindow(window, table);

@@ -73,8 +73,11 @@ struct WindowTable {
   const WidgetRow* Find(const char* name) const;
 };
 
-// The widgets placed in the fixed area `area` that can take the focus or
-// hold widgets that can (labels cannot), in the area's reading order.
+// The widgets placed in the fixed area `area`, in the area's reading order.
+std::vector<const WidgetRow*> ReadingOrderOf(const WindowTable& table, const char* area);
+
+// Of those, the ones that can take the focus or hold widgets that can
+// (labels cannot), in the same order.
 std::vector<const WidgetRow*> FocusOrder(const WindowTable& table, const char* area);
 
 // The text of `row` as GTK takes a text with an access key: "_" before the

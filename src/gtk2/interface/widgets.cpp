@@ -74,6 +74,9 @@ void PutWidget(GtkWidget* parent, GtkWidget* widget, const windows::Box& box) {
   gtk_fixed_put(GTK_FIXED(parent), widget, box.x, box.y);
 }
 
+// GTK 2 draws every child inside its box.
+void DrawChildrenInOrder(GtkWidget* /*area*/, GList* children) { g_list_free(children); }
+
 // GTK 2 has them only with an accessibility module, which it loads when the
 // desktop asks for one (GTK_MODULES); without one, ATK hands out stand-ins
 // and knows no toolkit.  ATK, loaded with GTK, is asked at run time: in the

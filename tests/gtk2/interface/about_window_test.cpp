@@ -84,10 +84,13 @@ TEST_F(AboutWindowTest, WindowIsAModalCentredFixedSizeDialog) {
   EXPECT_TRUE(GTK_WIDGET_VISIBLE(gtk_testing::Registered(window_, "fixed8")));
 }
 
-TEST_F(AboutWindowTest, ChildrenAreCreatedInTheirOrder) {
+// The container holds them, and screen readers read them, top to bottom,
+// although the release date is created before the version line above it.
+TEST_F(AboutWindowTest, ChildrenAreInReadingOrder) {
   std::vector<GtkWidget*> expected;
-  for (const windows::WidgetRow* row : Children())
+  for (const windows::WidgetRow* row : windows::ReadingOrderOf(windows::kAboutWindow, "fixed8"))
     expected.push_back(gtk_testing::Registered(window_, row->name));
+  ASSERT_EQ(expected.size(), Children().size());
 
   GList* children =
       gtk_container_get_children(GTK_CONTAINER(gtk_testing::Registered(window_, "fixed8")));
