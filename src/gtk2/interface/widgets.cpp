@@ -34,6 +34,12 @@ GtkWidget* WithInvisibleChar(GtkWidget* entry) {
   return entry;
 }
 
+// A label's access key reaches the list, which cannot take the focus itself.
+gboolean FocusListEntry(GtkWidget* list, gboolean /*group_cycling*/, gpointer /*data*/) {
+  gtk_widget_grab_focus(GTK_COMBO(list)->entry);
+  return TRUE;
+}
+
 }  // namespace
 
 GtkWidget* NewEntry(int max_length) {
@@ -44,6 +50,7 @@ GtkWidget* NewEntry(int max_length) {
 GtkWidget* NewList() {
   GtkWidget* list = gtk_combo_new();
   WithInvisibleChar(GTK_COMBO(list)->entry);
+  g_signal_connect(list, "mnemonic-activate", G_CALLBACK(FocusListEntry), nullptr);
   return list;
 }
 
