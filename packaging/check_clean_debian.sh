@@ -10,14 +10,15 @@
 # end the program with status 0 and no output.  The word "clean" among the
 # packages purges them with everything apt installed for them, back to the
 # minimal system.  Given packages, it only installs and runs those.  Needs
-# root and Debian's package archive.
+# root and a Debian archive named in this machine's apt sources (none is
+# assumed).
 #   bash packaging/check_clean_debian.sh [package.deb | clean]...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=("$@")
 root=${CFG_CHROOT:-/tmp/cfg-debian12}
-mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
-mirror=${mirror:-http://deb.debian.org/debian}
+source scripts/apt_archive.sh
+mirror=$(configured_archive bookworm)
 
 if [[ ! -x "$root/usr/bin/apt-get" ]]; then
   command -v debootstrap >/dev/null ||

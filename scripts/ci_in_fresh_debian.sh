@@ -8,7 +8,8 @@
 #            has: GTK programs could then launch session and accessibility
 #            buses of their own, and the tests must not let them.
 # The clone lies under a parent directory of mode 0700, as in a home
-# directory.  Needs root and Debian's package archive.
+# directory.  Needs root and a Debian archive named in this machine's apt
+# sources (none is assumed).
 #   bash scripts/ci_in_fresh_debian.sh [bare|desktop|all]   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,8 +17,8 @@ top=$(pwd)
 root=${CFG_CHROOT:-/tmp/cfg-ci-debian12}
 states=${1:-all}
 [[ "$states" == all ]] && states="bare desktop"
-mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
-mirror=${mirror:-http://deb.debian.org/debian}
+source scripts/apt_archive.sh
+mirror=$(configured_archive bookworm)
 desktop_packages="dbus-x11 at-spi2-core"
 
 command -v debootstrap >/dev/null ||

@@ -9,6 +9,9 @@ packages=(
   xvfb openbox xdotool x11-utils libx11-dev libxtst-dev
   dpkg-dev debhelper file clang-format git lintian debootstrap
   weston
+  # The built-in GTK 3 theme is compiled as a resource; its tests name a theme
+  # over XSETTINGS with a desktop's settings manager.
+  libglib2.0-dev-bin xsettingsd
   # A save copies the file's access control list and extended attributes; the
   # tests set them, and read the system's messages under a German locale.
   libacl1-dev libattr1-dev acl attr locales libc-l10n

@@ -10,6 +10,7 @@
 #include "ending_signals.h"
 #include "settings_widgets.h"
 #include "support.h"
+#include "toolkit.h"
 
 int main(int argc, char* argv[]) {
   // A wrong invocation shows nothing and needs no display.
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
   gtk_set_locale();
 #endif
   gtk_init(&argc, &argv);
+  toolkit::StartTheme();
   // The program has no translations, and its boxes sit at fixed places: a
   // right-to-left locale would only mirror each check box and list inside
   // its box.

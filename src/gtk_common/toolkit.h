@@ -11,6 +11,12 @@
 
 namespace toolkit {
 
+// theme/built_in_theme.cpp: how the toolkit's theme is loaded.
+
+// Once the toolkit has started, before the first widget, which loads the
+// theme.
+void StartTheme();
+
 // interface/layout_style.cpp: what the toolkit pins of the theme's and the
 // user's styles so that a table's pixel layout holds.
 

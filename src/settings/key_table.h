@@ -43,7 +43,7 @@ struct SettingRow {
   const char* other_widget = nullptr;  // the second radio button
   ItemList items{};                    // a list's items; their number bounds the value loaded
 
-  const char* name() const { return key + 1; }
+  constexpr const char* name() const { return key + 1; }
 };
 
 inline constexpr int kFixButtonCount = 18;

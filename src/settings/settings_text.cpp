@@ -43,8 +43,11 @@ std::optional<SettingsText> ReadSettingsText(const std::string& path, int* error
 
 const char* FindEntryValue(const char* text, const char* key) {
   const char* found = std::strstr(text, key);
-  if (found == nullptr) return nullptr;
-  const char* equals = std::strchr(found, '=');
+  return found == nullptr ? nullptr : EntryValueAt(found);
+}
+
+const char* EntryValueAt(const char* match) {
+  const char* equals = std::strchr(match, '=');
   return equals == nullptr ? nullptr : equals + 1;
 }
 
@@ -126,14 +129,9 @@ bool SetCfgValAt(char* text, std::size_t max_length, char* found, const char* ke
     return true;
   }
 
-  char* equals = std::strchr(found, '=');
-  if (equals == nullptr) return true;  // no "=" anywhere after the key: nothing to replace
-  char* token = equals + 1;
-  while (*token != '\0' && *token != '\n' && !IsTokenByte(*token)) ++token;
-  if (*token == '\0' || *token == '\n') return true;  // the "=" line holds no number
-
-  char* tail = token;
-  while (IsTokenByte(*tail)) ++tail;
+  char* tail = nullptr;
+  char* token = FindValueToken(found, &tail);
+  if (token == nullptr) return true;  // no "=", or its line holds no number: nothing to replace
   const std::size_t token_length = tail - token;
   // A value of the same width overwrites its token; the rest of the text is
   // only measured and moved when the width changes.
@@ -145,6 +143,18 @@ bool SetCfgValAt(char* text, std::size_t max_length, char* found, const char* ke
   }
   std::memcpy(token, digits, digit_count);
   return true;
+}
+
+char* FindValueToken(char* match, char** token_end) {
+  char* equals = std::strchr(match, '=');
+  if (equals == nullptr) return nullptr;
+  char* token = equals + 1;
+  while (*token != '\0' && *token != '\n' && !IsTokenByte(*token)) ++token;
+  if (*token == '\0' || *token == '\n') return nullptr;
+  char* end = token;
+  while (IsTokenByte(*end)) ++end;
+  *token_end = end;
+  return token;
 }
 
 }  // namespace settings

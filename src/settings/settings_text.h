@@ -43,6 +43,9 @@ std::optional<SettingsText> ReadSettingsText(const std::string& path, int* error
 // later line.  Null when the key or the "=" is absent.
 const char* FindEntryValue(const char* text, const char* key);
 
+// The same for a key whose first occurrence is `match`.
+const char* EntryValueAt(const char* match);
+
 // Base-10 number as the value reader sees it: leading white space, an optional
 // sign, digits up to the first non-digit; no digits gives 0.  Saturates to the
 // signed 32-bit range.  Independent of the process locale.
@@ -71,5 +74,11 @@ bool SetCfgVal(char* text, std::size_t max_length, const char* key, int32_t valu
 // The same with the key's first occurrence in `text` already found (null when
 // it does not occur), for a caller that has looked at it first.
 bool SetCfgValAt(char* text, std::size_t max_length, char* found, const char* key, int32_t value);
+
+// The bytes an update replaces in the entry of a key whose first occurrence
+// is `match`: the first run of digits and minus signs after the first "="
+// that follows, on that "=" line.  Null when there is no "=" or that line
+// holds no number; otherwise `token_end` is set to the byte after the run.
+char* FindValueToken(char* match, char** token_end);
 
 }  // namespace settings

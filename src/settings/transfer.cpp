@@ -1,14 +1,13 @@
 #include "transfer.h"
 
 #include "file_access.h"
-
+#include "indexed_text.h"
 #include "key_table.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <optional>
 
 namespace settings {
@@ -109,34 +108,24 @@ namespace {
 // only the result must fit.
 constexpr std::size_t kRoom = kMaxTextLength + kSettings.size() * LongestAppendedEntry();
 
-// "Name = value" and a newline: the line a setting gets where it may not be
-// updated in place, or where it would not read back.
-std::string EntryLine(const SettingRow& row, int32_t value) {
-  return std::string(row.name()) + " = " + std::to_string(value) + "\n";
-}
-
-// The thirty updates in table order, in a buffer of kRoom bytes.  A setting
+// The thirty updates in table order, in a text of kRoom bytes.  A setting
 // whose key first matches something that is not its own entry (a longer
 // name, a line without "=" that would write into the next entry, a comment)
 // is not updated there: it gets a line of its own just after the newline that
 // begins the match, where the key rule then finds it first.  Returns the
 // table index of the last setting that needed such a line, if any.
-std::optional<std::size_t> RunUpdates(char* work, const SettingValues& values) {
+std::optional<std::size_t> RunUpdates(IndexedText& text, const SettingValues& values) {
   std::optional<std::size_t> given_a_line;
   for (std::size_t i = 0; i < kSettings.size(); ++i) {
-    const SettingRow& row = kSettings[i];
-    char* match = std::strstr(work, row.key);
-    if (match != nullptr && !IsOwnEntry(match, row.key)) {
+    const char* match = text.Match(i);
+    if (match != nullptr && !IsOwnEntry(match, kSettings[i].key)) {
       // Cannot outgrow the room: the line is shorter than an appended entry.
-      const std::string line = EntryLine(row, values[i]);
-      char* at = match + 1;
-      std::memmove(at + line.size(), at, std::strlen(at) + 1);
-      std::memcpy(at, line.data(), line.size());
+      (void)text.InsertEntryLine(i, values[i]);
       given_a_line = i;
       continue;
     }
     // Cannot fail: the room holds every entry appended.
-    (void)SetCfgValAt(work, kRoom, match, row.key, values[i]);
+    (void)text.SetValue(i, values[i]);
   }
   return given_a_line;
 }
@@ -146,39 +135,25 @@ std::optional<std::size_t> RunUpdates(char* work, const SettingValues& values) {
 // the key rule reads on into the next line.  The plug-in finds entries by the
 // same rule, so such a setting gets a line of its own where the rule will find
 // it first.
-bool ReadsBack(const std::string& text, const SettingRow& row, int32_t value) {
-  return ReadEntry(text.c_str(), row.key) == value;
-}
-
-void InsertEntryLine(std::string& text, const SettingRow& row, int32_t value) {
-  const std::string line = EntryLine(row, value);
-  const std::size_t key = text.find(row.key);
-  if (key == std::string::npos) {
-    text += row.key + (" = " + std::to_string(value)) + "\n";  // as an update appends
-  } else {
-    text.insert(key + 1, line);  // after the newline that begins the match
-  }
-}
-
-constexpr int kMostRepairPasses = 30;
-
-// Repeats passes in table order while one inserted a line; each pass sees the
-// lines the settings before it added.
-ApplyOutcome RepairReadBack(std::string& text, const SettingValues& values) {
-  for (int pass = 0; pass < kMostRepairPasses; ++pass) {
-    bool inserted = false;
-    for (std::size_t i = 0; i < kSettings.size(); ++i) {
-      if (ReadsBack(text, kSettings[i], values[i])) continue;
-      InsertEntryLine(text, kSettings[i], values[i]);
-      inserted = true;
-      // Lines are only ever added, so a text past the limit stays past it.
-      if (text.size() > kMaxTextLength) return {ApplyResult::kTooLong, &kSettings[i], values[i]};
-    }
-    if (!inserted) return {};
+//
+// One pass in table order is enough.  After the updates every key first
+// matches its own entry.  A line given to another setting goes in just after
+// that setting's first newline: the keys that match there now are those that
+// begin its name, which matched there or earlier already, so no key's first
+// match changes but by moving; and what any "=" reads stays as it was, since
+// the bytes after that newline begin with the same name before and after.  So
+// a setting that reads back, or was given its line, keeps reading back, and
+// the check after the pass only guards that reasoning.
+ApplyOutcome RepairReadBack(IndexedText& text, const SettingValues& values) {
+  for (std::size_t i = 0; i < kSettings.size(); ++i) {
+    if (text.Read(i) == values[i]) continue;
+    // Cannot outgrow the room: the text was within the limit before the line.
+    (void)text.InsertEntryLine(i, values[i]);
+    // Lines are only ever added, so a text past the limit stays past it.
+    if (text.length() > kMaxTextLength) return {ApplyResult::kTooLong, &kSettings[i], values[i]};
   }
   for (std::size_t i = 0; i < kSettings.size(); ++i) {
-    if (!ReadsBack(text, kSettings[i], values[i]))
-      return {ApplyResult::kNotReadBack, &kSettings[i], values[i]};
+    if (text.Read(i) != values[i]) return {ApplyResult::kNotReadBack, &kSettings[i], values[i]};
   }
   return {};
 }
@@ -186,18 +161,15 @@ ApplyOutcome RepairReadBack(std::string& text, const SettingValues& values) {
 }  // namespace
 
 ApplyOutcome ApplySettingValues(SettingsText& text, const SettingValues& values) {
-  const std::unique_ptr<char[]> work(new char[kRoom + 1]);
-  std::memcpy(work.get(), text.c_str(), text.length() + 1);
-  const std::optional<std::size_t> given_a_line = RunUpdates(work.get(), values);
-  if (std::strlen(work.get()) > kMaxTextLength) {
+  IndexedText work(text.c_str(), text.length(), kRoom);
+  const std::optional<std::size_t> given_a_line = RunUpdates(work, values);
+  if (work.length() > kMaxTextLength) {
     if (!given_a_line) return {ApplyResult::kTooLong, nullptr, 0};
     return {ApplyResult::kTooLong, &kSettings[*given_a_line], values[*given_a_line]};
   }
-
-  std::string updated(work.get());
-  const ApplyOutcome repaired = RepairReadBack(updated, values);
+  const ApplyOutcome repaired = RepairReadBack(work, values);
   if (repaired.result != ApplyResult::kApplied) return repaired;
-  std::memcpy(text.data(), updated.c_str(), updated.size() + 1);
+  std::memcpy(text.data(), work.c_str(), work.length() + 1);
   return {};
 }
 

@@ -156,6 +156,66 @@ TEST_P(OwnEntryTest, NoOtherBytesAreWrittenInto) {
 INSTANTIATE_TEST_SUITE_P(Texts, OwnEntryTest, testing::ValuesIn(kOwnEntryCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The worst case for the read-back repair: every setting still reads another
+// number after its update, in whatever order the entries stand, and gets a
+// line of its own.  One save repairs them all, and the next one finds nothing
+// left to do.
+struct RepairCase {
+  const char* label;
+  std::string before;
+  std::string after;  // empty where only reading back and keeping are checked
+};
+
+void PrintTo(const RepairCase& c, std::ostream* out) { *out << c.label; }
+
+// Each setting's entry as `entry` shows it, in table order or in reverse.
+std::string EveryEntry(const std::string& entry, bool reversed) {
+  std::string text;
+  for (const SettingRow& row : kSettings) {
+    const std::string line = row.key + entry;
+    text = reversed ? line + text : text + line;
+  }
+  return text + "\n";
+}
+
+// "+5" updated to -1 reads "+-1", which is 0.
+std::string EveryEntryRepaired() {
+  std::string text;
+  for (const SettingRow& row : kSettings)
+    text += row.key + (" = -1" + std::string(row.key)) + " = +-1";
+  return text + "\n";
+}
+
+const RepairCase kRepairCases[] = {
+    {"PlusSignsInTableOrder", EveryEntry(" = +5", false), EveryEntryRepaired()},
+    // Lines go in above entries that the pass has checked already.
+    {"PlusSignsInReverse", EveryEntry(" = +5", true), ""},
+    // The "=" lines hold no number, so each reads on into the next line,
+    // where VRamSize finds the 15 of 15bitMdec.
+    {"NoNumbersInReverse", EveryEntry(" =", true), ""},
+};
+
+class RepairTest : public testing::TestWithParam<RepairCase> {};
+
+TEST_P(RepairTest, OneSaveMakesEverySettingReadBack) {
+  const RepairCase& c = GetParam();
+  SettingValues values;
+  values.fill(-1);
+  SettingsText text(c.before);
+  ASSERT_EQ(ApplySettingValues(text, values).result, ApplyResult::kApplied);
+  const std::string saved = text.str();
+  if (!c.after.empty()) {
+    EXPECT_EQ(saved, c.after);
+  }
+  for (const SettingRow& row : kSettings)
+    EXPECT_EQ(ReadEntry(saved.c_str(), row.key), -1) << row.name() << " in " << saved;
+  ASSERT_EQ(ApplySettingValues(text, values).result, ApplyResult::kApplied);
+  EXPECT_EQ(text.str(), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RepairTest, testing::ValuesIn(kRepairCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
 }  // namespace settings
 
