@@ -21,7 +21,8 @@ inline constexpr WidgetRow kAboutRows[] = {
     rows::Label("label19", "fixed8", "Version: 1.78", {0, 104, 360, 16}),
 };
 
-static_assert(AccessKeysAreUnique(kAboutRows, std::size(kAboutRows)));
+static_assert(AccessKeysAreUnique(kAboutRows, std::size(kAboutRows)),
+              "two controls share an access key, or a key is no letter or digit of its text");
 static_assert(EveryControlHasAKey(kAboutRows, std::size(kAboutRows),
                                   [](const WidgetRow&) { return false; }));
 

@@ -112,7 +112,8 @@ inline constexpr WidgetRow kCfgRows[] = {
 };
 
 static_assert(LabelsNameFieldsBesideThem(kCfgRows, std::size(kCfgRows)));
-static_assert(AccessKeysAreUnique(kCfgRows, std::size(kCfgRows)));
+static_assert(AccessKeysAreUnique(kCfgRows, std::size(kCfgRows)),
+              "two controls share an access key, or a key is no letter or digit of its text");
 
 inline constexpr WindowTable kCfgWindow{kCfgRows, std::size(kCfgRows), 8, "btnSave", "btnCancel"};
 

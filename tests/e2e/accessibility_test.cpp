@@ -36,6 +36,21 @@ RunOptions AccessibleRun(std::vector<std::string> extra = {}) {
   return options;
 }
 
+const Workspace& WithSettings(Workspace& workspace, const std::string& settings) {
+  workspace.PutSettings(settings);
+  return workspace;
+}
+
+// The configuration window at the default settings, on the test's own X
+// session, seen through the accessibility buses.
+struct AccessibleCfgWindow {
+  XSession x;
+  const CfgLayout& layout = CfgLayout::Get(x);
+  Workspace workspace;
+  ProgramRun run{WithSettings(workspace, SavedDefaults()), {"CFG"}, AccessibleRun()};
+  CfgDriver window{x, run};
+};
+
 AccessibleTree TreeOf(ProgramRun& run, const std::string& title) {
   std::optional<AccessibleTree> tree = AccessibleTree::Of(run.pid(), title);
   if (!tree) throw std::runtime_error("the program's window is not on the accessibility bus");
@@ -113,12 +128,8 @@ constexpr LabelledField kLabelledFields[] = {
 };
 
 TEST(Accessibility, CfgWindowIsADialogWhoseControlsAreNamedByTheirLabels) {
-  XSession x;
-  const CfgLayout& layout = CfgLayout::Get(x);
-  Workspace workspace;
-  workspace.PutSettings(SavedDefaults());
-  ProgramRun run(workspace, {"CFG"}, AccessibleRun());
-  CfgDriver window(x, run);
+  AccessibleCfgWindow cfg;
+  auto& [x, layout, workspace, run, window] = cfg;
   const AccessibleTree tree = TreeOf(run, kCfgTitle);
   const std::size_t top = *tree.TopLevel(kCfgTitle);
   EXPECT_EQ(tree[top].role, "dialog");
@@ -227,12 +238,8 @@ std::vector<std::string> ReadingOrder(const windows::WindowTable& table, bool la
 // is on, as GTK does for a radio group.
 TEST(Accessibility, TabFollowsReadingOrder) {
   const std::vector<std::string> expected = ReadingOrder(windows::kCfgWindow, false);
-  XSession x;
-  const CfgLayout& layout = CfgLayout::Get(x);
-  Workspace workspace;
-  workspace.PutSettings(SavedDefaults());
-  ProgramRun run(workspace, {"CFG"}, AccessibleRun());
-  CfgDriver window(x, run);
+  AccessibleCfgWindow cfg;
+  auto& [x, layout, workspace, run, window] = cfg;
 
   std::vector<std::string> visited{FocusedWidget(window, run, layout)};
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -279,12 +286,8 @@ void InTreeOrder(const AccessibleTree& tree, std::size_t index, std::vector<std:
 // Each control's description is the table's explanation of it, with its
 // meaning, range, default and what it counts under; OK is the default button.
 TEST(Accessibility, EveryControlExplainsItselfAndOkIsTheDefault) {
-  XSession x;
-  const CfgLayout& layout = CfgLayout::Get(x);
-  Workspace workspace;
-  workspace.PutSettings(SavedDefaults());
-  ProgramRun run(workspace, {"CFG"}, AccessibleRun());
-  CfgDriver window(x, run);
+  AccessibleCfgWindow cfg;
+  auto& [x, layout, workspace, run, window] = cfg;
   const AccessibleTree tree = TreeOf(run, kCfgTitle);
   for (const windows::WidgetRow& row : windows::kCfgWindow) {
     if (!IsControl(row.role)) continue;
@@ -318,12 +321,8 @@ TEST(Accessibility, EveryControlExplainsItselfAndOkIsTheDefault) {
 // A screen reader's review of the window meets frames, labels and controls in
 // reading order, whatever order the window was built in.
 TEST(Accessibility, AccessibleOrderFollowsReadingOrder) {
-  XSession x;
-  const CfgLayout& layout = CfgLayout::Get(x);
-  Workspace workspace;
-  workspace.PutSettings(SavedDefaults());
-  ProgramRun run(workspace, {"CFG"}, AccessibleRun());
-  CfgDriver window(x, run);
+  AccessibleCfgWindow cfg;
+  auto& [x, layout, workspace, run, window] = cfg;
   const AccessibleTree tree = TreeOf(run, kCfgTitle);
   std::vector<std::size_t> nodes;
   InTreeOrder(tree, *tree.TopLevel(kCfgTitle), &nodes);
@@ -377,13 +376,9 @@ std::string Mnemonic(const std::string& binding) {
 // key it ticks or clears the box, and OK's key saves what the keys made.
 // No two controls tell a screen reader the same key.
 TEST(Accessibility, AccessKeysMoveTheFocusOrPressTheControl) {
-  XSession x;
-  const CfgLayout& layout = CfgLayout::Get(x);
-  Workspace workspace;
+  AccessibleCfgWindow cfg;
+  auto& [x, layout, workspace, run, window] = cfg;
   std::string expected = SavedDefaults();
-  workspace.PutSettings(expected);
-  ProgramRun run(workspace, {"CFG"}, AccessibleRun());
-  CfgDriver window(x, run);
 
   const AccessibleTree before = TreeOf(run, kCfgTitle);
   std::map<std::string, std::string> bound;  // mnemonic -> node
@@ -480,13 +475,9 @@ TEST(Accessibility, NumberFieldsShowTheNumberTheyWillSave) {
       {"edtMaxTex", "5000", "1024", "VRamSize"}, {"edtScanBlend", "-7", "-1", "ScanLinesBlend"},
       {"edtFPSlim", "x", "0", "FrameRate"},
   };
-  XSession x;
-  const CfgLayout& layout = CfgLayout::Get(x);
-  Workspace workspace;
+  AccessibleCfgWindow cfg;
+  auto& [x, layout, workspace, run, window] = cfg;
   std::string expected = SavedDefaults();
-  workspace.PutSettings(expected);
-  ProgramRun run(workspace, {"CFG"}, AccessibleRun());
-  CfgDriver window(x, run);
   for (const Edit& edit : edits) {
     window.Retype(edit.field, edit.typed);
     if (*edit.typed == '\0') window.Press({XK_BackSpace});
