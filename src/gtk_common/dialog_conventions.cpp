@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "control_help.h"
 #include "entry_text.h"
 #include "number_fields.h"
 #include "toolkit.h"
@@ -22,8 +23,7 @@ void PressButton(GtkWidget* window, const char* name) {
 
 // Connected before the window's own handler, which passes keys on to the
 // focused widget and then to the window's bindings: Return would otherwise
-// toggle a focused check box.  No default button is set, since GTK 2 draws a
-// default button with a wider frame.
+// toggle a focused check box.
 gboolean OnDialogKeyPress(GtkWidget* window, GdkEventKey* event, gpointer data) {
   const WindowTable& table = *static_cast<const WindowTable*>(data);
   if ((event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) return FALSE;
@@ -104,20 +104,48 @@ void TieLabelsToFields(const WindowTable& table, const BuiltWidgets& widgets) {
   }
 }
 
+// The tooltip says what the control does; a screen reader reads the same
+// text as its description (set with the names, below).
+void ExplainControls(const WindowTable& table, const BuiltWidgets& widgets) {
+  for (const WidgetRow& row : table) {
+    const std::string text = windows::Explanation(table, row.name);
+    if (!text.empty()) gtk_widget_set_tooltip_text(widgets(row.name), text.c_str());
+  }
+}
+
+void SetAccessibleDescription(GtkWidget* widget, const char* text) {
+  g_object_set(gtk_widget_get_accessible(widget), "accessible-description", text, nullptr);
+}
+
 // Neither toolkit names a field by its label, so the field, and a list's
-// text field, get the label's text as their name; the window is a dialog.
-// Made once the window is shown, with the numbers and items the load put in:
-// accessible objects made before would tell screen readers of every one of
-// them, GTK 2's lists first among them, as if each had just changed.
+// text field, get the label's text (or the longer name the help table gives)
+// as their name, and every control the tooltip's text as its description;
+// the window is a dialog.  Made once the window is shown, with the numbers
+// and items the load put in: accessible objects made before would tell
+// screen readers of every one of them, GTK 2's lists first among them, as if
+// each had just changed.
 void MakeAccessible(GtkWidget* window, gpointer data) {
   g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(MakeAccessible), data);
   const WindowTable& table = *static_cast<const WindowTable*>(data);
   for (const WidgetRow& row : table) {
     if (row.label_for == nullptr) continue;
-    SetAccessibleName(RegisteredWidget(window, row.label_for), row.text);
+    const windows::ControlHelp* help = windows::HelpOf(table, row.label_for);
+    const char* name =
+        help != nullptr && help->spoken_name != nullptr ? help->spoken_name : row.text;
+    SetAccessibleName(RegisteredWidget(window, row.label_for), name);
     const WidgetRow* field_row = table.Find(row.label_for);
     if (field_row != nullptr && field_row->entry_name != nullptr) {
-      SetAccessibleName(RegisteredWidget(window, field_row->entry_name), row.text);
+      SetAccessibleName(RegisteredWidget(window, field_row->entry_name), name);
+    }
+  }
+  // A list takes the focus in its text field, which describes itself the
+  // same way.
+  for (const WidgetRow& row : table) {
+    const std::string text = windows::Explanation(table, row.name);
+    if (text.empty()) continue;
+    SetAccessibleDescription(RegisteredWidget(window, row.name), text.c_str());
+    if (row.entry_name != nullptr) {
+      SetAccessibleDescription(RegisteredWidget(window, row.entry_name), text.c_str());
     }
   }
   g_object_set(gtk_widget_get_accessible(window), "accessible-role", ATK_ROLE_DIALOG, nullptr);
@@ -132,6 +160,9 @@ void AddDialogConventions(GtkWidget* window, const WindowTable& table,
   SetReadingOrder(table, widgets);
   ShowSavedNumbers(table, widgets);
   TieLabelsToFields(table, widgets);
+  ExplainControls(table, widgets);
+  // Return presses the accept button, and a screen reader says so.
+  if (GtkWidget* button = widgets(table.accept_button)) toolkit::MakeDefaultButton(button);
   // Without accessible objects of the toolkit's own, making stand-ins that
   // nothing reads would cost the start-up for nothing.
   if (toolkit::HasAccessibleObjects()) {

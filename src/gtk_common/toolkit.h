@@ -52,9 +52,24 @@ GtkWidget* NewList();
 GtkWidget* FillList(GtkWidget* list, const settings::ItemList& items);
 // Shows `widget` at `box` inside the fixed area `parent`.
 void PutWidget(GtkWidget* parent, GtkWidget* widget, const windows::Box& box);
+// Draws the children of the fixed area `area` in the order of `children`
+// (the area holds them in another order), where the toolkit lets a child
+// draw over the edge of its box.  Takes the list.
+void DrawChildrenInOrder(GtkWidget* area, GList* children);
 // Whether widgets have accessible objects that assistive technologies read.
 bool HasAccessibleObjects();
+// Makes `button`, in its window, what screen readers call the default
+// button, the one Return presses; it looks as before.
+void MakeDefaultButton(GtkWidget* button);
 
+}  // namespace toolkit
+
+// interface/access_keys.cpp: the underlines of access keys.
+
+namespace toolkit {
+// Underlines the access keys of `window` only while Alt is held, as GTK 3
+// does, unless the user's settings ask for them always.
+void UnderlineAccessKeysWhileAlt(GtkWidget* window);
 }  // namespace toolkit
 
 // interface/list_access.cpp: a drop-down list as the settings adapter uses it.

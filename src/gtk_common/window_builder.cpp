@@ -1,5 +1,8 @@
 #include "window_builder.h"
 
+#include <cstring>
+#include <string>
+
 #include "dialog_conventions.h"
 #include "screen_fit.h"
 #include "text_scale.h"
@@ -54,13 +57,18 @@ void FillList(GtkWidget* window, GtkWidget* list, const windows::WidgetRow& row,
 
 GtkWidget* NewPlacedWidget(const windows::WidgetRow& row, GSList** radio_group) {
   using windows::Role;
+  // Only a row with an access key takes its text as GTK's mnemonic text.
+  const bool keyed = row.access_key != 0;
+  const std::string keyed_text = keyed ? windows::MnemonicText(row) : std::string();
   switch (row.role) {
     case Role::kButton:
-      return gtk_button_new_with_label(row.text);
+      return keyed ? gtk_button_new_with_mnemonic(keyed_text.c_str())
+                   : gtk_button_new_with_label(row.text);
     case Role::kFrame:
       return gtk_frame_new(row.text);
     case Role::kLabel: {
-      GtkWidget* label = gtk_label_new(row.text);
+      GtkWidget* label =
+          keyed ? gtk_label_new_with_mnemonic(keyed_text.c_str()) : gtk_label_new(row.text);
       if (row.justify == windows::Justify::kRight) {
         gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_RIGHT);
       }
@@ -71,9 +79,12 @@ GtkWidget* NewPlacedWidget(const windows::WidgetRow& row, GSList** radio_group) 
     case Role::kList:
       return toolkit::NewList();
     case Role::kCheck:
-      return gtk_check_button_new_with_label(row.text);
+      return keyed ? gtk_check_button_new_with_mnemonic(keyed_text.c_str())
+                   : gtk_check_button_new_with_label(row.text);
     case Role::kRadio: {
-      GtkWidget* radio = gtk_radio_button_new_with_label(*radio_group, row.text);
+      GtkWidget* radio = keyed
+                             ? gtk_radio_button_new_with_mnemonic(*radio_group, keyed_text.c_str())
+                             : gtk_radio_button_new_with_label(*radio_group, row.text);
       *radio_group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(radio));
       return radio;
     }
@@ -84,12 +95,29 @@ GtkWidget* NewPlacedWidget(const windows::WidgetRow& row, GSList** radio_group) 
   g_error("\"%s\" is not a placed widget", row.name);
 }
 
-void PlaceWidget(GtkWidget* window, const windows::WidgetRow& row, GSList** radio_group,
-                 BuiltWidgets* built) {
+void CreateWidget(GtkWidget* window, const windows::WidgetRow& row, GSList** radio_group,
+                  BuiltWidgets* built) {
   GtkWidget* widget = NewPlacedWidget(row, radio_group);
   RegisterWidget(window, row.name, widget, built);
   if (row.role == windows::Role::kList) FillList(window, widget, row, built);
-  toolkit::PutWidget((*built)(row.parent), widget, windows::ScaleBox(row.box, LayoutScale()));
+}
+
+// A fixed area's children are its accessible children in the order they
+// were put there, which screen readers read out: reading order, whatever the
+// order of creation.  They are drawn in the order of creation, as before.
+void PlaceChildren(const windows::WindowTable& table, const windows::WidgetRow& area,
+                   const BuiltWidgets& built) {
+  GtkWidget* fixed = built(area.name);
+  for (const windows::WidgetRow* row : windows::ReadingOrderOf(table, area.name)) {
+    toolkit::PutWidget(fixed, built(row->name), windows::ScaleBox(row->box, LayoutScale()));
+  }
+  GList* created = nullptr;
+  for (const windows::WidgetRow& row : table) {
+    if (row.placed() && std::strcmp(row.parent, area.name) == 0) {
+      created = g_list_prepend(created, built(row.name));
+    }
+  }
+  toolkit::DrawChildrenInOrder(fixed, g_list_reverse(created));
 }
 
 }  // namespace
@@ -121,11 +149,15 @@ GtkWidget* BuildWindow(const windows::WindowTable& table) {
         gtk_container_add(GTK_CONTAINER(parent), area);
       }
     } else if (row.placed()) {
-      PlaceWidget(window, row, &radio_group, &built);
+      CreateWidget(window, row, &radio_group, &built);
     }
+  }
+  for (const windows::WidgetRow& row : table) {
+    if (row.role == windows::Role::kFixedArea) PlaceChildren(table, row, built);
   }
   if (top_area != nullptr) gtk_container_add(GTK_CONTAINER(window), top_area);
   toolkit::FinishWindow(window, table);
+  toolkit::UnderlineAccessKeysWhileAlt(window);
   AddDialogConventions(window, table, built);
   return window;
 }

@@ -9,7 +9,9 @@
 #include <iterator>
 #include <utility>
 
+#include "about_window_table.h"
 #include "cfg_window_table.h"
+#include "control_help.h"
 #include "key_table.h"
 
 namespace windows {
@@ -178,6 +180,69 @@ template <std::size_t... I>
 constexpr bool EveryWidgetIsOfOneSetting(std::index_sequence<I...>) {
   return (WidgetIsOfOneSetting<I>() && ...);
 }
+
+// The game fixes may go without an access key: eighteen of them, beside the
+// window's other controls, would want more letters and digits than there are.
+constexpr bool IsFixButton(const WidgetRow& row) {
+  for (const SettingRow& setting : settings::kSettings) {
+    if (setting.kind != WidgetKind::kFixChecks) continue;
+    for (int bit = 0; bit < settings::kFixButtonCount; ++bit) {
+      if (FillsPattern(row.name, setting.widget, bit)) return true;
+    }
+  }
+  return false;
+}
+
+static_assert(EveryControlHasAKey(kCfgRows, kRowCount, IsFixButton),
+              "a control without an access key has a letter or digit that no other control's "
+              "key is");
+
+// The help rows: each names controls of its window, and each control of a
+// window (every row a user can act on) has exactly one.
+constexpr bool IsControl(Role role) { return EditsASetting(role) || role == Role::kButton; }
+
+constexpr bool HelpNames(const ControlHelp& help, const char* name) {
+  if (SameText(help.widget, name)) return true;
+  for (int bit = 0; bit < settings::kFixButtonCount; ++bit) {
+    if (FillsPattern(name, help.widget, bit)) return true;
+  }
+  return false;
+}
+
+template <std::size_t R, std::size_t H>
+constexpr bool EveryControlHasOneHelp(const WidgetRow (&rows)[R], const ControlHelp (&help)[H]) {
+  for (const WidgetRow& row : rows) {
+    int count = 0;
+    for (const ControlHelp& entry : help) {
+      if (HelpNames(entry, row.name)) ++count;
+    }
+    if (count != (IsControl(row.role) ? 1 : 0)) return false;
+  }
+  for (const ControlHelp& entry : help) {
+    bool names_control = false;
+    for (const WidgetRow& row : rows) {
+      if (IsControl(row.role) && HelpNames(entry, row.name)) names_control = true;
+    }
+    if (!names_control) return false;
+    if (entry.counts_while != nullptr) {
+      bool switch_found = false;
+      for (const WidgetRow& row : rows) {
+        if ((row.role == Role::kCheck || row.role == Role::kRadio) &&
+            SameText(row.name, entry.counts_while)) {
+          switch_found = true;
+        }
+      }
+      if (!switch_found) return false;
+    }
+  }
+  return true;
+}
+
+static_assert(EveryControlHasOneHelp(kCfgRows, kCfgHelp),
+              "a control of the configuration window has no help row or two, or a help row "
+              "names no control, or what it counts under is no check box or radio button");
+static_assert(EveryControlHasOneHelp(kAboutRows, kAboutHelp),
+              "a control of the About window has no help row or two, or a help row names none");
 
 static_assert(EverySettingHasItsWidgets(std::make_index_sequence<settings::kSettings.size()>()));
 static_assert(EveryWidgetIsOfOneSetting(std::make_index_sequence<kRowCount>()));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct WidgetRow {
   // Of a label: the field it names, for screen readers; null for none.
   const char* label_for = nullptr;
   ReadingOrder reading = ReadingOrder::kRows;  // of a fixed area's children
+  // The letter or digit of `text` that Alt presses, underlined where it first
+  // occurs; 0 for none.  A label's key moves the focus to its field.
+  char access_key = 0;
 
   // Whether the row is placed at (x, y) with an explicit size.
   constexpr bool placed() const { return role != Role::kWindow && role != Role::kFixedArea; }
@@ -69,9 +73,16 @@ struct WindowTable {
   const WidgetRow* Find(const char* name) const;
 };
 
-// The widgets placed in the fixed area `area` that can take the focus or
-// hold widgets that can (labels cannot), in the area's reading order.
+// The widgets placed in the fixed area `area`, in the area's reading order.
+std::vector<const WidgetRow*> ReadingOrderOf(const WindowTable& table, const char* area);
+
+// Of those, the ones that can take the focus or hold widgets that can
+// (labels cannot), in the same order.
 std::vector<const WidgetRow*> FocusOrder(const WindowTable& table, const char* area);
+
+// The text of `row` as GTK takes a text with an access key: "_" before the
+// key's first occurrence, and every "_" of the text doubled.
+std::string MnemonicText(const WidgetRow& row);
 
 // Rows spelled by what they hold.
 namespace rows {
@@ -91,15 +102,20 @@ constexpr WidgetRow Label(const char* name, const char* parent, const char* text
                           Justify justify = Justify::kLeft) {
   return {name, Role::kLabel, parent, text, box, justify};
 }
-// A label that names the entry or list `field` beside it.
+// A label that names the entry or list `field` beside it; its access key
+// moves the focus there.
 constexpr WidgetRow FieldLabel(const char* name, const char* parent, const char* text, Box box,
-                               const char* field, Justify justify = Justify::kLeft) {
+                               const char* field, char key, Justify justify = Justify::kLeft) {
   WidgetRow row{name, Role::kLabel, parent, text, box, justify};
   row.label_for = field;
+  row.access_key = key;
   return row;
 }
-constexpr WidgetRow Button(const char* name, const char* parent, const char* text, Box box) {
-  return {name, Role::kButton, parent, text, box};
+constexpr WidgetRow Button(const char* name, const char* parent, const char* text, Box box,
+                           char key = 0) {
+  WidgetRow row{name, Role::kButton, parent, text, box};
+  row.access_key = key;
+  return row;
 }
 constexpr WidgetRow Entry(const char* name, const char* parent, Box box, int max_length = 0) {
   return {name, Role::kEntry, parent, nullptr, box, Justify::kLeft, max_length};
@@ -108,11 +124,17 @@ constexpr WidgetRow List(const char* name, const char* parent, Box box, const ch
                          settings::ItemList items) {
   return {name, Role::kList, parent, nullptr, box, Justify::kLeft, 0, entry_name, items};
 }
-constexpr WidgetRow Check(const char* name, const char* parent, const char* text, Box box) {
-  return {name, Role::kCheck, parent, text, box};
+constexpr WidgetRow Check(const char* name, const char* parent, const char* text, Box box,
+                          char key = 0) {
+  WidgetRow row{name, Role::kCheck, parent, text, box};
+  row.access_key = key;
+  return row;
 }
-constexpr WidgetRow Radio(const char* name, const char* parent, const char* text, Box box) {
-  return {name, Role::kRadio, parent, text, box};
+constexpr WidgetRow Radio(const char* name, const char* parent, const char* text, Box box,
+                          char key = 0) {
+  WidgetRow row{name, Role::kRadio, parent, text, box};
+  row.access_key = key;
+  return row;
 }
 }  // namespace rows
 
@@ -129,6 +151,75 @@ constexpr bool LabelsNameFieldsBesideThem(const WidgetRow* rows, std::size_t cou
               std::string_view(rows[j].parent) == rows[i].parent;
     }
     if (!found) return false;
+  }
+  return true;
+}
+
+// Access keys.  GTK compares them without regard to case.
+namespace access_keys {
+
+constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr bool IsLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+constexpr bool TextHolds(const char* text, char c) {
+  for (; text != nullptr && *text != '\0'; ++text) {
+    if (*text == c) return true;
+  }
+  return false;
+}
+// Whether some row other than `self` has `key` as its access key.
+constexpr bool KeyTakenByOther(const WidgetRow* rows, std::size_t count, std::size_t self,
+                               char key) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i != self && rows[i].access_key != 0 && Lower(rows[i].access_key) == Lower(key)) {
+      return true;
+    }
+  }
+  return false;
+}
+// Whether every letter and digit of `text` is another row's key already.
+constexpr bool NoKeyLeftIn(const WidgetRow* rows, std::size_t count, std::size_t self) {
+  for (const char* c = rows[self].text; c != nullptr && *c != '\0'; ++c) {
+    if (IsLetterOrDigit(*c) && !KeyTakenByOther(rows, count, self, *c)) return false;
+  }
+  return true;
+}
+
+}  // namespace access_keys
+
+// Whether each access key is a letter or digit of its row's text, no two rows
+// share one, and only a row whose text names it has one: a label of a field,
+// a button, a check box or a radio button.
+constexpr bool AccessKeysAreUnique(const WidgetRow* rows, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const char key = rows[i].access_key;
+    if (key == 0) continue;
+    const Role role = rows[i].role;
+    const bool names_a_control = (role == Role::kLabel && rows[i].label_for != nullptr) ||
+                                 role == Role::kButton || role == Role::kCheck ||
+                                 role == Role::kRadio;
+    if (!names_a_control || !access_keys::IsLetterOrDigit(key) ||
+        !access_keys::TextHolds(rows[i].text, key) ||
+        access_keys::KeyTakenByOther(rows, count, i, key)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether every label of a field, button, check box and radio button has an
+// access key, but those that `may_go_without` and those that could not have
+// one: every letter and digit of their text is another row's key.
+template <typename Exempt>
+constexpr bool EveryControlHasAKey(const WidgetRow* rows, std::size_t count,
+                                   Exempt may_go_without) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const Role role = rows[i].role;
+    const bool wants_key = (role == Role::kLabel && rows[i].label_for != nullptr) ||
+                           role == Role::kButton || role == Role::kCheck || role == Role::kRadio;
+    if (!wants_key || rows[i].access_key != 0 || may_go_without(rows[i])) continue;
+    if (!access_keys::NoKeyLeftIn(rows, count, i)) return false;
   }
   return true;
 }

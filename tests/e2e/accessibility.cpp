@@ -23,36 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Daemon {
-  std::string address;
-  pid_t pid = -1;
-};
-
-// A dbus-daemon that forks into the background and reports its address and
-// pid, one per line.
-Daemon StartBus(const std::string& config) {
-  const std::string command =
-      "dbus-daemon " + config + " --fork --nopidfile --print-address=1 --print-pid=1";
-  FILE* out = ::popen(command.c_str(), "r");
-  if (out == nullptr) throw std::runtime_error("cannot run " + command);
-  Daemon daemon;
-  char line[512];
-  while (std::fgets(line, sizeof line, out) != nullptr) {
-    std::string text(line);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    if (text.empty()) continue;
-    if (text.find_first_not_of("0123456789") == std::string::npos) {
-      daemon.pid = std::stoi(text);
-    } else {
-      daemon.address = text;
-    }
-    if (daemon.pid > 0 && !daemon.address.empty()) break;
-  }
-  ::pclose(out);
-  if (daemon.pid <= 0 || daemon.address.empty()) throw std::runtime_error(command + " failed");
-  return daemon;
-}
-
 bool NameHasOwner(const std::string& address, const char* name) {
   DBusError error;
   dbus_error_init(&error);
@@ -67,10 +37,6 @@ bool NameHasOwner(const std::string& address, const char* name) {
   }
   dbus_error_free(&error);
   return owned;
-}
-
-void EndDaemon(pid_t pid) {
-  if (pid > 0) ::kill(pid, SIGTERM);
 }
 
 std::string Owned(gchar* text) {
@@ -88,17 +54,17 @@ AccessibilityBus& AccessibilityBus::Get() {
 
 AccessibilityBus::AccessibilityBus() {
   // The test's own session bus, so that nothing here reaches the machine's.
-  const Daemon session = StartBus("--session");
-  session_bus_ = session.pid;
-  ::setenv("DBUS_SESSION_BUS_ADDRESS", session.address.c_str(), 1);
+  session_bus_ = std::make_unique<testkit::SessionBus>(std::vector<std::string>{});
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", session_bus_->address().c_str(), 1);
   // The accessibility bus as at-spi's bus launcher starts it, without the
   // launcher: the launcher would announce the bus on the X display's root
   // window, which programs of other tests on the same display would then
   // try to reach after this test has ended it.
-  const Daemon accessibility =
-      StartBus("--config-file=/usr/share/defaults/at-spi2/accessibility.conf");
-  accessibility_bus_ = accessibility.pid;
-  ::setenv("AT_SPI_BUS_ADDRESS", accessibility.address.c_str(), 1);
+  accessibility_bus_ = std::make_unique<testkit::SessionBus>(
+      std::vector<std::string>{}, nullptr,
+      "--config-file=/usr/share/defaults/at-spi2/accessibility.conf");
+  const std::string& accessibility = accessibility_bus_->address();
+  ::setenv("AT_SPI_BUS_ADDRESS", accessibility.c_str(), 1);
 
   // The registry, started here before anything asks for it: the bus would
   // otherwise start one itself, out of this process's reach.
@@ -113,7 +79,7 @@ AccessibilityBus::AccessibilityBus() {
   }
   registry_ = registry;
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!NameHasOwner(accessibility.address, "org.a11y.atspi.Registry")) {
+  while (!NameHasOwner(accessibility, "org.a11y.atspi.Registry")) {
     if (std::chrono::steady_clock::now() > deadline) {
       throw std::runtime_error("the accessibility registry did not start");
     }
@@ -127,8 +93,7 @@ AccessibilityBus::~AccessibilityBus() {
     ::kill(registry_, SIGTERM);
     ::waitpid(registry_, nullptr, 0);
   }
-  EndDaemon(accessibility_bus_);
-  EndDaemon(session_bus_);
+  // The buses end with what they started, by their process groups.
 }
 
 std::vector<std::string> AccessibilityBus::ProgramEnvironment() const {
@@ -176,10 +141,19 @@ class TreeReader {
     AccessibleNode& node = nodes_[index];
     node.role = Owned(atspi_accessible_get_role_name(object, nullptr));
     node.name = Owned(atspi_accessible_get_name(object, nullptr));
+    node.description = Owned(atspi_accessible_get_description(object, nullptr));
+    if (AtspiAction* action = atspi_accessible_get_action_iface(object)) {
+      if (atspi_action_get_n_actions(action, nullptr) > 0) {
+        node.key_binding = Owned(atspi_action_get_key_binding(action, 0, nullptr));
+      }
+      g_object_unref(action);
+    }
     if (AtspiStateSet* states = atspi_accessible_get_state_set(object)) {
       node.focusable = atspi_state_set_contains(states, ATSPI_STATE_FOCUSABLE);
       node.focused = atspi_state_set_contains(states, ATSPI_STATE_FOCUSED);
       node.showing = atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+      node.checked = atspi_state_set_contains(states, ATSPI_STATE_CHECKED);
+      node.is_default = atspi_state_set_contains(states, ATSPI_STATE_IS_DEFAULT);
       g_object_unref(states);
     }
     if (AtspiComponent* component = atspi_accessible_get_component_iface(object)) {
@@ -335,6 +309,9 @@ std::string AccessibleTree::Dump() const {
     if (node.focusable) text += " focusable";
     if (node.focused) text += " focused";
     if (!node.showing) text += " hidden";
+    if (node.checked) text += " checked";
+    if (node.is_default) text += " default";
+    if (!node.key_binding.empty()) text += " key:" + node.key_binding;
     for (std::size_t target : node.labelled_by) text += " labelled-by:" + std::to_string(target);
     for (std::size_t target : node.label_for) text += " label-for:" + std::to_string(target);
     if (!node.text.empty()) text += " text \"" + node.text + "\"";

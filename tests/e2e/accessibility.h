@@ -8,10 +8,12 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "session.h"
 #include "x_session.h"
 
 namespace e2e {
@@ -29,19 +31,23 @@ class AccessibilityBus {
 
  private:
   AccessibilityBus();
-  pid_t session_bus_ = -1;
-  pid_t accessibility_bus_ = -1;
+  std::unique_ptr<testkit::SessionBus> session_bus_;
+  std::unique_ptr<testkit::SessionBus> accessibility_bus_;
   pid_t registry_ = -1;
 };
 
 struct AccessibleNode {
   std::string role;  // as AT-SPI names it: "dialog", "text", "combo box", ...
   std::string name;
+  std::string description;
+  std::string key_binding;  // of the node's first action, such as "<Alt>w"
   bool focusable = false;
   bool focused = false;
   bool showing = false;
-  Rect extents;      // on the screen
-  std::string text;  // of a node that holds text, such as a text field
+  bool checked = false;
+  bool is_default = false;  // the button that Return presses
+  Rect extents;             // on the screen
+  std::string text;         // of a node that holds text, such as a text field
   std::vector<std::size_t> labelled_by;
   std::vector<std::size_t> label_for;
   std::vector<std::size_t> children;

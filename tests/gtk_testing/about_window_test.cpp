@@ -65,9 +65,12 @@ TEST_F(AboutWindowTest, RegistryHoldsEveryWidgetOfTheWindowAndNoOther) {
     else
       EXPECT_TRUE(GTK_IS_LABEL(widget));
     EXPECT_EQ(G_OBJECT_TYPE(widget), gtk_testing::TypeOf(row->role));
-    EXPECT_STREQ(GTK_IS_BUTTON(widget) ? gtk_button_get_label(GTK_BUTTON(widget))
-                                       : gtk_label_get_text(GTK_LABEL(widget)),
-                 row->text);
+    if (GTK_IS_BUTTON(widget)) {
+      // With its access key marked.
+      EXPECT_EQ(gtk_button_get_label(GTK_BUTTON(widget)), windows::MnemonicText(*row));
+    } else {
+      EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(widget)), row->text);
+    }
   }
 
   // Names of the configuration window and near-misses are not found here.
@@ -91,10 +94,13 @@ TEST_F(AboutWindowTest, WindowIsAModalCentredFixedSizeDialog) {
   EXPECT_TRUE(gtk_widget_get_visible(RegisteredWidget(window_, "fixed8")));
 }
 
-TEST_F(AboutWindowTest, ChildrenAreCreatedInTheirOrder) {
+// The container holds them, and screen readers read them, top to bottom,
+// although the release date is created before the version line above it.
+TEST_F(AboutWindowTest, ChildrenAreInReadingOrder) {
   std::vector<GtkWidget*> expected;
-  for (const windows::WidgetRow* row : Children())
+  for (const windows::WidgetRow* row : windows::ReadingOrderOf(windows::kAboutWindow, "fixed8"))
     expected.push_back(RegisteredWidget(window_, row->name));
+  ASSERT_EQ(expected.size(), Children().size());
 
   GList* children = gtk_container_get_children(GTK_CONTAINER(RegisteredWidget(window_, "fixed8")));
   std::vector<GtkWidget*> actual;

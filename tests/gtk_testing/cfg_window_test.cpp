@@ -65,7 +65,8 @@ TEST_P(CfgWindowRegistry, NameGivesTheWidgetOfItsRoleInsideItsParent) {
   if (GTK_IS_FRAME(found)) {
     EXPECT_STREQ(gtk_frame_get_label(GTK_FRAME(found)), row.text);
   } else if (GTK_IS_BUTTON(found)) {
-    EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(found)), row.text);
+    // With its access key marked, where it has one.
+    EXPECT_EQ(gtk_button_get_label(GTK_BUTTON(found)), windows::MnemonicText(row));
   } else {
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(found)), row.text);
     const bool right = row.justify == windows::Justify::kRight;

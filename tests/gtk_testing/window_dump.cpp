@@ -1,5 +1,7 @@
 #include "window_dump.h"
 
+#include <gdk/gdkkeysyms.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -32,9 +34,24 @@ std::string Text(GtkWidget* widget) {
   if (GTK_IS_WINDOW(widget)) return Quoted(gtk_window_get_title(GTK_WINDOW(widget)));
   if (GTK_IS_FRAME(widget)) return Quoted(gtk_frame_get_label(GTK_FRAME(widget)));
   if (GTK_IS_LABEL(widget)) return Quoted(gtk_label_get_text(GTK_LABEL(widget)));
-  if (GTK_IS_BUTTON(widget)) return Quoted(gtk_button_get_label(GTK_BUTTON(widget)));
+  if (GTK_IS_BUTTON(widget)) {
+    // The text as shown, without the mark of its access key.
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(widget));
+    return Quoted(GTK_IS_LABEL(label) ? gtk_label_get_text(GTK_LABEL(label))
+                                      : gtk_button_get_label(GTK_BUTTON(widget)));
+  }
   if (GTK_IS_ENTRY(widget)) return Quoted(gtk_entry_get_text(GTK_ENTRY(widget)));
   return {};
+}
+
+// The key that Alt presses for a label or a button, as GTK compares it; empty
+// for none.
+std::string AccessKey(GtkWidget* widget) {
+  GtkWidget* label = GTK_IS_BUTTON(widget) ? gtk_bin_get_child(GTK_BIN(widget)) : widget;
+  if (!GTK_IS_LABEL(label)) return {};
+  const guint key = gtk_label_get_mnemonic_keyval(GTK_LABEL(label));
+  if (key == GDK_KEY_VoidSymbol) return {};
+  return gdk_keyval_name(key);
 }
 
 std::vector<std::string> Items(GtkWidget* list) {
@@ -106,6 +123,8 @@ void Describe(Walk& walk, GtkWidget* widget, GtkWidget* area, bool in_list, int 
     }
     const std::string text = Text(widget);
     if (!text.empty()) walk.out << ' ' << text;
+    const std::string key = AccessKey(widget);
+    if (!key.empty()) walk.out << " key=" << key;
     if (GTK_IS_LABEL(widget) && gtk_label_get_justify(GTK_LABEL(widget)) == GTK_JUSTIFY_RIGHT) {
       walk.out << " justify=right";
     }

@@ -111,7 +111,8 @@ void EnsureSessionBus() {
   ::setenv("DBUS_SESSION_BUS_ADDRESS", own->address().c_str(), 1);
 }
 
-SessionBus::SessionBus(const std::vector<std::string>& environment, const OtherUser* user) {
+SessionBus::SessionBus(const std::vector<std::string>& environment, const OtherUser* user,
+                       const std::string& configuration) {
   // The bus's own address is set for the services it starts; one of another
   // session must not reach them.
   std::vector<std::string> changes{"DBUS_SESSION_BUS_ADDRESS", "DBUS_STARTER_ADDRESS",
@@ -129,7 +130,7 @@ SessionBus::SessionBus(const std::vector<std::string>& environment, const OtherU
   if (::pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const std::string print_address = "--print-address=" + std::to_string(report[1]);
   std::vector<char*> argv{const_cast<char*>("dbus-daemon"),
-                          const_cast<char*>("--session"),
+                          const_cast<char*>(configuration.c_str()),
                           const_cast<char*>("--nofork"),
                           const_cast<char*>("--nosyslog"),
                           const_cast<char*>(print_address.c_str()),

@@ -52,8 +52,11 @@ class SessionBus {
   // until it listens.  `environment` changes the test's own environment for
   // the bus and the services it starts (see EnvironmentWith); name the
   // session's display there.  With `user`, the bus belongs to that user and
-  // has its home.  Throws when the bus does not start.
-  explicit SessionBus(const std::vector<std::string>& environment, const OtherUser* user = nullptr);
+  // has its home.  `configuration` is the daemon's option that chooses its
+  // configuration, such as the accessibility bus's --config-file=...
+  // Throws when the bus does not start.
+  explicit SessionBus(const std::vector<std::string>& environment, const OtherUser* user = nullptr,
+                      const std::string& configuration = "--session");
   // Ends the bus and every process it started, by their process group.
   ~SessionBus();
   SessionBus(const SessionBus&) = delete;

@@ -4,6 +4,25 @@
 
 #include "toolkit.h"
 
+namespace {
+
+// GTK 2 draws a default button inside a wider frame, which themes paint
+// their own ways; only its accessible tells that it is the default.  ATK's
+// calls are found at run time, as below.
+constexpr char kDefaultMark[] = "cfg-default-button";
+AtkStateSet* (*plain_button_states)(AtkObject*) = nullptr;
+gboolean (*add_state)(AtkStateSet*, AtkStateType) = nullptr;
+
+AtkStateSet* StatesWithDefault(AtkObject* accessible) {
+  AtkStateSet* states = plain_button_states(accessible);
+  if (states != nullptr && g_object_get_data(G_OBJECT(accessible), kDefaultMark) != nullptr) {
+    add_state(states, ATK_STATE_DEFAULT);
+  }
+  return states;
+}
+
+}  // namespace
+
 namespace toolkit {
 
 namespace {
@@ -48,6 +67,12 @@ gboolean HideCaret(GtkWidget* entry, GdkEventExpose* /*event*/, gpointer /*data*
   return FALSE;
 }
 
+// A label's access key reaches the list, which cannot take the focus itself.
+gboolean FocusListEntry(GtkWidget* list, gboolean /*group_cycling*/, gpointer /*data*/) {
+  gtk_widget_grab_focus(GTK_COMBO(list)->entry);
+  return TRUE;
+}
+
 }  // namespace
 
 GtkWidget* NewEntry(int max_length) {
@@ -58,6 +83,7 @@ GtkWidget* NewEntry(int max_length) {
 GtkWidget* NewList() {
   GtkWidget* list = gtk_combo_new();
   WithInvisibleChar(GTK_COMBO(list)->entry);
+  g_signal_connect(list, "mnemonic-activate", G_CALLBACK(FocusListEntry), nullptr);
   return list;
 }
 
@@ -90,6 +116,9 @@ void PutWidget(GtkWidget* parent, GtkWidget* widget, const windows::Box& box) {
   gtk_fixed_put(GTK_FIXED(parent), widget, box.x, box.y);
 }
 
+// GTK 2 draws every child inside its box.
+void DrawChildrenInOrder(GtkWidget* /*area*/, GList* children) { g_list_free(children); }
+
 // GTK 2 has them only with an accessibility module, which it loads when the
 // desktop asks for one (GTK_MODULES); without one, ATK hands out stand-ins
 // and knows no toolkit.  ATK, loaded with GTK, is asked at run time: in the
@@ -99,6 +128,23 @@ bool HasAccessibleObjects() {
   const auto toolkit_name = reinterpret_cast<decltype(&atk_get_toolkit_name)>(
       ::dlsym(RTLD_DEFAULT, "atk_get_toolkit_name"));
   return toolkit_name != nullptr && toolkit_name() != nullptr;
+}
+
+void MakeDefaultButton(GtkWidget* button) {
+  if (!HasAccessibleObjects()) return;
+  add_state =
+      reinterpret_cast<decltype(add_state)>(::dlsym(RTLD_DEFAULT, "atk_state_set_add_state"));
+  if (add_state == nullptr) return;
+  AtkObject* accessible = gtk_widget_get_accessible(button);
+  // Every button's accessible is of one class; its states gain the default
+  // where the mark is.
+  AtkObjectClass* type = ATK_OBJECT_GET_CLASS(accessible);
+  if (type->ref_state_set != StatesWithDefault) {
+    if (plain_button_states != nullptr) return;  // another class took the place
+    plain_button_states = type->ref_state_set;
+    type->ref_state_set = StatesWithDefault;
+  }
+  g_object_set_data(G_OBJECT(accessible), kDefaultMark, GINT_TO_POINTER(1));
 }
 
 }  // namespace toolkit

@@ -77,9 +77,28 @@ void SetUpArrow(GtkWidget* widget, gpointer /*data*/) {
   }
 }
 
+constexpr char kDrawingOrder[] = "cfg-drawing-order";
+
+void FreeList(gpointer list) { g_list_free(static_cast<GList*>(list)); }
+
+gboolean DrawInOrder(GtkWidget* area, cairo_t* cr, gpointer /*data*/) {
+  const auto* children = static_cast<GList*>(g_object_get_data(G_OBJECT(area), kDrawingOrder));
+  for (const GList* child = children; child != nullptr; child = child->next) {
+    gtk_container_propagate_draw(GTK_CONTAINER(area), GTK_WIDGET(child->data), cr);
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 namespace toolkit {
+
+// The themes' check boxes draw a line beyond their boxes, onto their
+// neighbours: the one drawn last shows.
+void DrawChildrenInOrder(GtkWidget* area, GList* children) {
+  g_object_set_data_full(G_OBJECT(area), kDrawingOrder, children, FreeList);
+  g_signal_connect(area, "draw", G_CALLBACK(DrawInOrder), nullptr);
+}
 
 // The character GTK would choose itself for hidden text, given at once:
 // otherwise each entry finds it by laying out candidates in its font.
@@ -118,5 +137,11 @@ void PutWidget(GtkWidget* parent, GtkWidget* widget, const windows::Box& box) {
 
 // GTK 3 always has its own.
 bool HasAccessibleObjects() { return true; }
+
+// The themes draw a default button as any other unless it has the focus.
+void MakeDefaultButton(GtkWidget* button) {
+  gtk_widget_set_can_default(button, TRUE);
+  gtk_widget_grab_default(button);
+}
 
 }  // namespace toolkit
