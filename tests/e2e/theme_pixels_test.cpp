@@ -89,12 +89,15 @@ void PutUserSettings(const Workspace& workspace, const std::string& text) {
 bool UsedTheCut(const ProgramRun& run) { return run.Stdout().find(kBuiltIn) != std::string::npos; }
 
 // The pixels of the windows that show the surface, in one run.
-std::vector<Shot> Shoot(const PixelCase& c, bool built_in) {
+// Both runs of a case share the workspace: the refused save's message names
+// its folder, whose length would change the message's size.
+std::vector<Shot> Shoot(const PixelCase& c, bool built_in, const Workspace& workspace) {
   XSession x;
-  Workspace workspace;
   if (c.surface == Surface::kRefusedSave) {
     // OK cannot replace a pipe.
-    EXPECT_EQ(::mkfifo(workspace.settings_path().c_str(), 0644), 0);
+    if (!std::filesystem::is_fifo(workspace.settings_path())) {
+      EXPECT_EQ(::mkfifo(workspace.settings_path().c_str(), 0644), 0);
+    }
   } else {
     workspace.PutSettings(SavedDefaults());
   }
@@ -160,6 +163,13 @@ std::vector<Shot> Shoot(const PixelCase& c, bool built_in) {
         break;
     }
   }
+  if (c.surface != Surface::kTooltip) {
+    // The pointer leaves the window, so that no control's tooltip, which the
+    // clicks above may have called up after its delay, lies over what is
+    // compared.
+    XTestFakeMotionEvent(x.display(), -1, 0, 0, 0);
+    x.Sync();
+  }
   std::vector<Shot> shots;
   for (Window each : windows) shots.push_back(SteadyPixels(x, each));
   EXPECT_EQ(UsedTheCut(run), built_in)
@@ -171,9 +181,10 @@ std::vector<Shot> Shoot(const PixelCase& c, bool built_in) {
 class ThemeCut : public ::testing::TestWithParam<PixelCase> {};
 
 TEST_P(ThemeCut, DrawsAsTheWholeSheet) {
-  const std::vector<Shot> cut = Shoot(GetParam(), true);
+  const Workspace workspace;
+  const std::vector<Shot> cut = Shoot(GetParam(), true, workspace);
   if (cut.empty()) GTEST_SKIP() << "the control shows no tooltip";
-  const std::vector<Shot> whole = Shoot(GetParam(), false);
+  const std::vector<Shot> whole = Shoot(GetParam(), false, workspace);
   ASSERT_EQ(cut.size(), whole.size());
   for (size_t window = 0; window < cut.size(); ++window) {
     const Shot& a = cut[window];

@@ -18,7 +18,7 @@ struct ExplainedCase {
 // One control of each kind, the radio pair's two sides, a check box on by
 // default, a game fix, and names that are no control.
 constexpr ExplainedCase kCfgCases[] = {
-    {"edtXSize", "Width of the plug-in's window in pixels. Range: 10 or more. Default: 640."},
+    {"edtXSize", "Width of the plug-in's window in pixels. Range: 10 to 99999. Default: 640."},
     {"edtScanBlend",
      "How strongly scan lines are blended; -1 draws them as dots. Range: -1 to 255. Default: 0."},
     {"edtFPSlim",
