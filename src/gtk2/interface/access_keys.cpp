@@ -18,15 +18,15 @@ namespace toolkit {
 
 void UnderlineAccessKeysWhileAlt(GtkWidget* window) {
   GtkSettings* settings = gtk_widget_get_settings(window);
-  GParamSpec* spec =
+  GParamSpec* property =
       g_object_class_find_property(G_OBJECT_GET_CLASS(settings), "gtk-auto-mnemonics");
-  if (spec == nullptr) return;
+  if (property == nullptr) return;
   // The settings are read from the rc files with the first style.
   gtk_widget_ensure_style(window);
   // GTK 2's default shows them always; a value from the user's rc files or
   // the desktop's XSETTINGS is the user's choice and stays.
   const auto* values = reinterpret_cast<const SettingValue*>(settings->property_values);
-  if (values[spec->param_id - 1].source != kToolkitDefault) return;
+  if (values[property->param_id - 1].source != kToolkitDefault) return;
   gtk_settings_set_long_property(settings, "gtk-auto-mnemonics", TRUE, "cfgVoxtrelKandri");
   // A new window shows them until it first has the focus.
   gtk_window_set_mnemonics_visible(GTK_WINDOW(window), FALSE);
