@@ -81,9 +81,13 @@ Line LineOf(const SettingRow& setting) {
       char first[32];
       std::snprintf(first, sizeof first, setting.widget, 0);
       line.control = "the " + std::to_string(settings::kFixButtonCount) + " game fixes";
-      line.meaning = Meaning(first) +
-                     " The sum of the ticked fixes' numbers, which are hexadecimal (01 and 04 "
-                     "give 5).";
+      const windows::ControlHelp* help = windows::HelpOf(windows::kCfgWindow, first);
+      line.meaning =
+          "The game fixes, each explained in the list of fixes below. Counts only "
+          "while " +
+          ControlText(help->counts_while) +
+          " is on. The sum of the ticked fixes' numbers, which are hexadecimal (01 and 04 "
+          "give 5).";
       line.range = RangeText({0, settings::kFixMask});
       break;
     }
@@ -97,12 +101,37 @@ std::vector<Line> Lines() {
   return lines;
 }
 
+// A game fix's number, its label's text after the number, and its meaning.
+struct Fix {
+  std::string number, name, meaning;
+};
+
+std::vector<Fix> Fixes() {
+  std::vector<Fix> fixes;
+  for (const SettingRow& setting : settings::kSettings) {
+    if (setting.kind != WidgetKind::kFixChecks) continue;
+    for (int bit = 0; bit < settings::kFixButtonCount; ++bit) {
+      char widget[32];
+      std::snprintf(widget, sizeof widget, setting.widget, bit);
+      const std::string label = windows::kCfgWindow.Find(widget)->text;
+      const std::size_t colon = label.find(": ");
+      const windows::ControlHelp* help = windows::HelpOf(windows::kCfgWindow, widget);
+      fixes.push_back({label.substr(0, colon), label.substr(colon + 2), help->meaning});
+    }
+  }
+  return fixes;
+}
+
 std::string Markdown() {
   std::ostringstream out;
   out << "| Entry | Control | Meaning | Range | Default |\n|---|---|---|---|---|\n";
   for (const Line& line : Lines()) {
     out << "| `" << line.entry << "` | " << line.control << " | " << line.meaning << " | "
         << line.range << " | " << line.fallback << " |\n";
+  }
+  out << "\nThe game fixes, by their numbers:\n\n| Fix | Label | Meaning |\n|---|---|---|\n";
+  for (const Fix& fix : Fixes()) {
+    out << "| " << fix.number << " | " << fix.name << " | " << fix.meaning << " |\n";
   }
   return out.str();
 }
@@ -130,6 +159,11 @@ std::string Man() {
     out << ".TP\n.BR " << line.entry << " \" (" << Roff(line.control) << ")\"\n"
         << Roff(line.meaning) << "\nRange " << Roff(line.range) << "; default "
         << Roff(line.fallback) << ".\n";
+  }
+  out << ".PP\nThe game fixes, by their numbers:\n";
+  for (const Fix& fix : Fixes()) {
+    out << ".TP\n.BR " << fix.number << " \" (" << Roff(fix.name) << ")\"\n"
+        << Roff(fix.meaning) << "\n";
   }
   return out.str();
 }

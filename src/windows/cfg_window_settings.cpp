@@ -202,11 +202,7 @@ static_assert(EveryControlHasAKey(kCfgRows, kRowCount, IsFixButton),
 constexpr bool IsControl(Role role) { return EditsASetting(role) || role == Role::kButton; }
 
 constexpr bool HelpNames(const ControlHelp& help, const char* name) {
-  if (SameText(help.widget, name)) return true;
-  for (int bit = 0; bit < settings::kFixButtonCount; ++bit) {
-    if (FillsPattern(name, help.widget, bit)) return true;
-  }
-  return false;
+  return SameText(help.widget, name);
 }
 
 template <std::size_t R, std::size_t H>

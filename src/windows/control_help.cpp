@@ -28,10 +28,6 @@ int NumberInPattern(const char* name, const char* pattern) {
   return static_cast<int>(number);
 }
 
-bool Names(const char* widget_or_pattern, const char* name) {
-  return std::strcmp(widget_or_pattern, name) == 0 || NumberInPattern(name, widget_or_pattern) >= 0;
-}
-
 // The setting that `widget` edits, and whether the widget on means the
 // setting's 1 (the second radio button means 0).
 struct Edited {
@@ -87,7 +83,7 @@ const ControlHelp* HelpOf(const WindowTable& table, const char* widget) {
   const ControlHelp* begin = &table == &kCfgWindow ? std::begin(kCfgHelp) : std::begin(kAboutHelp);
   const ControlHelp* end = &table == &kCfgWindow ? std::end(kCfgHelp) : std::end(kAboutHelp);
   for (const ControlHelp* help = begin; help != end; ++help) {
-    if (Names(help->widget, widget)) return help;
+    if (std::strcmp(help->widget, widget) == 0) return help;
   }
   return nullptr;
 }

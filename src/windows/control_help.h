@@ -12,7 +12,7 @@
 namespace windows {
 
 struct ControlHelp {
-  const char* widget;   // a control of the window; "chkFix%d" for every game fix
+  const char* widget;   // a control of the window
   const char* meaning;  // whole sentences
   // The check box or radio button that must be on for this control to count.
   const char* counts_while = nullptr;
@@ -52,7 +52,43 @@ inline constexpr ControlHelp kCfgHelp[] = {
     {"chkExtensions", "Uses OpenGL extensions."},
     {"chkBlur", "Smooths the whole screen; can be slow or unsupported."},
     {"chkGameFixes", "Applies the special game fixes ticked below."},
-    {"chkFix%d", "A special game fix, which a few games need.", "chkGameFixes"},
+    // The game fixes in bit order; each says what its label stands for.
+    {"chkFix0", "Fixes the battle cursor in Final Fantasy VII.", "chkGameFixes"},
+    {"chkFix1", "Shows the game's direct framebuffer updates on the screen at once.",
+     "chkGameFixes"},
+    {"chkFix2", "Fixes black screens from brightness effects in Lunar.", "chkGameFixes"},
+    {"chkFix3",
+     "Detects the game's swap of the front buffer another way, for games whose screen stops "
+     "updating.",
+     "chkGameFixes"},
+    {"chkFix4", "Turns off the check of drawing coordinates, for games that draw wrongly with it.",
+     "chkGameFixes"},
+    {"chkFix5", "Fixes blue glitches in The Legend of Dragoon.", "chkGameFixes"},
+    {"chkFix6",
+     "Reads and writes the framebuffer in software: slower, for games whose effects are wrong "
+     "otherwise.",
+     "chkGameFixes"},
+    {"chkFix7",
+     "Calculates the frame rate from the PC's clock, for games whose frame rate is shown or "
+     "limited wrongly.",
+     "chkGameFixes"},
+    {"chkFix8", "Skips frames the way older versions of the plug-in did.", "chkGameFixes"},
+    {"chkFix9", "Fixes the yellow rectangles in Final Fantasy IX.", "chkGameFixes"},
+    {"chkFix10", "Turns off subtractive blending, for games where it draws wrongly.",
+     "chkGameFixes"},
+    {"chkFix11", "Uploads the framebuffer only when needed, for Dragon Warrior VII.",
+     "chkGameFixes"},
+    {"chkFix12", "Works around the odd/even line flag, for games that freeze without it.",
+     "chkGameFixes"},
+    {"chkFix13", "Adjusts the picture's width, for games whose picture is too wide or has borders.",
+     "chkGameFixes"},
+    {"chkFix14", "Filters textures the way older versions of the plug-in did.", "chkGameFixes"},
+    {"chkFix15", "Uploads the framebuffer more often, for games with parts of the screen missing.",
+     "chkGameFixes"},
+    {"chkFix16", "Not used by the plug-in; saved like the other fixes.", "chkGameFixes"},
+    {"chkFix17",
+     "Makes the game see the graphics chip busy now and then, for games that wait for it.",
+     "chkGameFixes"},
     {"btnSave", "Saves the settings and closes the window."},
     {"btnCancel", "Closes the window without saving."},
 };

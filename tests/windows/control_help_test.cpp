@@ -16,7 +16,7 @@ struct ExplainedCase {
 };
 
 // One control of each kind, the radio pair's two sides, a check box on by
-// default, a game fix, and names that are no control.
+// default, game fixes at both ends, and names that are no control.
 constexpr ExplainedCase kCfgCases[] = {
     {"edtXSize", "Width of the plug-in's window in pixels. Range: 10 to 99999. Default: 640."},
     {"edtScanBlend",
@@ -31,8 +31,11 @@ constexpr ExplainedCase kCfgCases[] = {
     {"rdbLimAuto", "The plug-in detects the frame-rate limit itself. Default: on."},
     {"rdbLimMan", "The frame-rate limit is the number in the field beside it. Default: off."},
     {"chkFix17",
-     "A special game fix, which a few games need. Default: off. Counts only while Use game fixes "
-     "is on."},
+     "Makes the game see the graphics chip busy now and then, for games that wait for it. "
+     "Default: off. Counts only while Use game fixes is on."},
+    {"chkFix0",
+     "Fixes the battle cursor in Final Fantasy VII. Default: off. Counts only while Use game "
+     "fixes is on."},
     {"btnCancel", "Closes the window without saving."},
     {"label5", ""},
     {"chkFix18", ""},
