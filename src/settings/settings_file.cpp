@@ -96,13 +96,9 @@ TextForSave ReadSettingsTextForSave(const std::string& path) {
   return {SettingsText(bytes), SaveStatus::Ok()};
 }
 
-SaveStatus WriteSettingsFile(const std::string& path, const std::string& text) {
-  return WriteSettingsFile(path, text, TemporaryFile::kUnnamedWherePossible);
-}
+namespace {
 
-SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, TemporaryFile how) {
-  IgnoreFileSizeSignal keep_running;
-  const HoldEndingSignalsHere until_saved;
+SaveStatus Write(const std::string& path, const std::string& text, TemporaryFile how) {
   std::string target;
   if (const int error = ResolveLinks(path, &target); error != 0) {
     return SaveStatus::Failed(SaveFailureMessage(path, error));
@@ -139,6 +135,19 @@ SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, T
                            ErrorText(outcome.error) + "; in place: " + ErrorText(rewritten.error)));
   }
   return StatusOf(path, outcome);
+}
+
+}  // namespace
+
+SaveStatus WriteSettingsFile(const std::string& path, const std::string& text) {
+  return WriteSettingsFile(path, text, TemporaryFile::kUnnamedWherePossible);
+}
+
+SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, TemporaryFile how) {
+  const HoldSignalsForSave until_saved;
+  SaveStatus status = Write(path, text, how);
+  if (!status.saved) until_saved.DropFileSizeSignal();
+  return status;
 }
 
 }  // namespace settings

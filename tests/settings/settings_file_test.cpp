@@ -749,8 +749,9 @@ TEST_F(SettingsFileTest, FileSizeLimitDuringRewriteInPlaceKeepsTheOldFile) {
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
 
-// The save ignores SIGXFSZ and holds termination signals back; both are as
-// they were afterwards, for a save that succeeds and for one that fails.
+// The save holds SIGXFSZ and the termination signals back; the mask and
+// SIGXFSZ's action are as they were afterwards, for a save that succeeds and
+// for one that fails.
 TEST_F(SettingsFileTest, SignalHandlingIsAsBeforeAfterTheSave) {
   ChildSetup setup;
   RUN_IN_CHILD_OR_SKIP(run, setup, [path = path_] {
@@ -765,7 +766,7 @@ TEST_F(SettingsFileTest, SignalHandlingIsAsBeforeAfterTheSave) {
       if (now.sa_handler != SIG_DFL) return SaveStatus::Failed("SIGXFSZ is still ignored");
       sigset_t after;
       ::sigprocmask(SIG_SETMASK, nullptr, &after);
-      for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1}) {
+      for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGUSR1}) {
         if (sigismember(&after, signal) != sigismember(&before, signal))
           return SaveStatus::Failed(std::string("the mask of ") + strsignal(signal) + " changed");
       }
