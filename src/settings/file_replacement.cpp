@@ -128,11 +128,14 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-int ResolveLinks(std::string path, std::string* target) {
+int ResolveLinks(std::string path, std::string* target, std::optional<struct stat>* found) {
+  found->reset();
   for (int hops = 0; hops < 40; ++hops) {
     struct stat status;
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+    const bool there = ::lstat(path.c_str(), &status) == 0;
+    if (!there || !S_ISLNK(status.st_mode)) {
       *target = path;
+      if (there) *found = status;
       return 0;
     }
     char next[PATH_MAX];

@@ -853,6 +853,32 @@ TEST_F(SettingsFileTest, UserTheListNamesKeepsWriteAccessAcrossSaves) {
   EXPECT_EQ(ReadFile(path_), "\nResX = 1024\n");
 }
 
+// The save takes the old file's list and attributes through the descriptor
+// it read the text with, but only while the name still leads to that file: a
+// file that took its place in between gives its own.
+TEST_F(SettingsFileTest, FileThatTookThePlaceAfterTheReadGivesItsOwnAccess) {
+  const auto attribute = [](const std::string& path, const char* value) {
+    return testkit::RunCommand("setfattr -n user.origin -v " + std::string(value) + " '" + path +
+                               "' 2>/dev/null");
+  };
+  PutFile(path_, "\nResX = 800\n");
+  if (!attribute(path_, "read")) GTEST_SKIP() << "the file system here takes no attributes";
+  TextForSave read = ReadSettingsTextForSave(path_);
+  ASSERT_TRUE(read.text);
+  const std::string other = dir_.File("other");
+  PutFile(other, "\nResX = 640\n");
+  ASSERT_EQ(::chmod(other.c_str(), 0640), 0);
+  ASSERT_TRUE(attribute(other, "now"));
+  ASSERT_EQ(::rename(other.c_str(), path_.c_str()), 0);
+  const std::string before = AccessOf(path_);
+
+  const SaveStatus status = WriteSettingsFile(path_, "\nResX = 1024\n", std::move(read.file));
+  EXPECT_TRUE(status.saved) << status.message;
+  EXPECT_EQ(ReadFile(path_), "\nResX = 1024\n");
+  EXPECT_EQ(AccessOf(path_), before);
+  EXPECT_EQ(ModeOf(path_), 0640);
+}
+
 // An attribute the user may read but not set (the security namespace takes
 // CAP_SYS_ADMIN) cannot go to a new file, which would then lack it: the old
 // file is rewritten in place and keeps its attribute.
