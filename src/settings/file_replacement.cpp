@@ -67,17 +67,25 @@ struct NewFile {
 };
 
 // A file that replaces another starts closed to all but the saver until it
-// has the old one's access; a first file is created as any program creates
-// one, and keeps what it got.
-mode_t CreationMode(const OldFile* old) { return old != nullptr ? 0600 : 0666; }
+// has the old one's access, as long as it has a name another program could
+// open it by.  An unnamed one has none until it has that access, and starts
+// with the old file's permission bits, which then mostly need no change.  A
+// first file is created as any program creates one, and keeps what it got.
+mode_t CreationMode(const OldFile* old, bool unnamed) {
+  if (old == nullptr) return 0666;
+  return unnamed ? old->status.st_mode & 0777 : 0600;
+}
 
-NewFile CreateNewFile(const std::string& directory, TemporaryFile how, mode_t mode, int* error) {
+NewFile CreateNewFile(const std::string& directory, TemporaryFile how, const OldFile* old,
+                      int* error) {
   if (how == TemporaryFile::kUnnamedWherePossible) {
-    const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    const int fd =
+        ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, CreationMode(old, true));
     if (fd >= 0) return {fd, {}};
   }
   // Any failure of the unnamed file is tried again with a named one, which
   // then gives the reason (a full disk, a closed directory) when it fails too.
+  const mode_t mode = CreationMode(old, false);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = directory + "/" + HiddenName();
     const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
@@ -155,7 +163,7 @@ Outcome ReplaceThroughNewFile(const std::string& target, const OldFile* old,
   const std::string directory = DirectoryOf(target);
   const Directory parent(directory);
   int error = 0;
-  NewFile file = CreateNewFile(directory, how, CreationMode(old), &error);
+  NewFile file = CreateNewFile(directory, how, old, &error);
   if (file.fd < 0) return {error, Step::kCreate};
   Descriptor fd(file.fd);
   const auto discard = [&file](Outcome outcome) {
@@ -168,7 +176,7 @@ Outcome ReplaceThroughNewFile(const std::string& target, const OldFile* old,
   if (file.name.empty() && !NameNewFile(directory, &file)) {
     // Cannot be named here (no /proc): written again as a named file.
     fd.Close();
-    file = CreateNewFile(directory, TemporaryFile::kNamed, CreationMode(old), &error);
+    file = CreateNewFile(directory, TemporaryFile::kNamed, old, &error);
     if (file.fd < 0) return {error, Step::kCreate};
     fd.Reset(file.fd);
     if (const Outcome written = WriteNewFile(fd.get(), old, text); !written.ok())
