@@ -14,7 +14,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "fake_widgets.h"
 #include "files.h"
@@ -26,9 +29,54 @@ namespace {
 
 using testkit::FakeWidgets;
 
-std::array<FakeWidgets, 2> WidgetStates() {
-  return {testkit::WidgetsShowing(testkit::kTypicalValues),
-          testkit::WidgetsShowing(testkit::kChangedValues)};
+// What a window of fake widgets shows, answered from hash tables: they stand
+// for the GTK widgets, whose look-up is no part of the save's own work, and
+// the ordered maps of the fake widgets took a tenth of a save.
+class ShownWidgets : public settings::WidgetAccess {
+ public:
+  explicit ShownWidgets(const FakeWidgets& shown) {
+    for (const settings::SettingRow& row : settings::kSettings) {
+      switch (row.kind) {
+        case settings::WidgetKind::kEntry:
+        case settings::WidgetKind::kList:
+          texts_[row.widget] = shown.EntryText(row.widget);
+          break;
+        case settings::WidgetKind::kRadio:
+          on_[row.other_widget] = shown.IsOn(row.other_widget);
+          [[fallthrough]];
+        case settings::WidgetKind::kCheck:
+          on_[row.widget] = shown.IsOn(row.widget);
+          break;
+        case settings::WidgetKind::kFixChecks:
+          for (int bit = 0; bit < settings::kFixButtonCount; ++bit) {
+            const std::string& name = names_.emplace_back(settings::FixButtonName(bit));
+            on_[name] = shown.IsOn(name.c_str());
+          }
+          break;
+      }
+    }
+  }
+
+  // The keys point into this one's names.
+  ShownWidgets(const ShownWidgets&) = delete;
+  ShownWidgets& operator=(const ShownWidgets&) = delete;
+
+  // A save only looks at the widgets.
+  void SetEntryText(const char*, const std::string&) override { std::abort(); }
+  void SelectListItem(const char*, int) override { std::abort(); }
+  void SwitchOn(const char*) override { std::abort(); }
+  std::string EntryText(const char* widget) const override { return texts_.at(widget); }
+  bool IsOn(const char* widget) const override { return on_.at(widget); }
+
+ private:
+  std::deque<std::string> names_;  // the keys below point into them
+  std::unordered_map<std::string_view, std::string> texts_;
+  std::unordered_map<std::string_view, bool> on_;
+};
+
+std::array<ShownWidgets, 2> WidgetStates() {
+  return {ShownWidgets(testkit::WidgetsShowing(testkit::kTypicalValues)),
+          ShownWidgets(testkit::WidgetsShowing(testkit::kChangedValues))};
 }
 
 std::string Entries() { return testkit::EntriesText(testkit::kTypicalValues); }
@@ -63,7 +111,7 @@ void PutFile(benchmark::State& state, const std::string& path, const std::string
 
 void Save(benchmark::State& state) {
   const std::string original = FileOfSize(static_cast<std::size_t>(state.range(0)));
-  const std::array<FakeWidgets, 2> widgets = WidgetStates();
+  const std::array<ShownWidgets, 2> widgets = WidgetStates();
   const BenchDirectory directory;
   PutFile(state, directory.file(), original);
   std::size_t i = 0;
@@ -77,7 +125,7 @@ void Save(benchmark::State& state) {
 
 // The two versions of the file that the alternating saves write.
 std::array<std::string, 2> SavedVersions(const std::string& original) {
-  const std::array<FakeWidgets, 2> widgets = WidgetStates();
+  const std::array<ShownWidgets, 2> widgets = WidgetStates();
   const BenchDirectory directory;
   std::array<std::string, 2> versions;
   if (!testkit::WriteFile(directory.file(), original)) std::abort();
@@ -116,7 +164,7 @@ void DurableWriteFloor(benchmark::State& state) {
 }
 
 void ApplyWidgetValues(benchmark::State& state) {
-  const std::array<FakeWidgets, 2> widgets = WidgetStates();
+  const std::array<ShownWidgets, 2> widgets = WidgetStates();
   settings::SettingsText text(FileOfSize(static_cast<std::size_t>(state.range(0))));
   std::size_t i = 0;
   for (auto _ : state) {

@@ -34,11 +34,10 @@ OpenedFile OpenWithoutWaiting(const std::string& path, int flags) {
     opened.error = errno;
     return opened;
   }
-  struct stat status;
-  if (::fstat(fd, &status) != 0) {
+  if (::fstat(fd, &opened.status) != 0) {
     opened.error = errno;
   } else {
-    opened.special_kind = SpecialFileKind(status.st_mode);
+    opened.special_kind = SpecialFileKind(opened.status.st_mode);
   }
   if (opened.error != 0 || opened.special_kind != nullptr) {
     ::close(fd);
@@ -64,12 +63,11 @@ OpenedFile OpenUnlessSpecial(const std::string& path, int flags) {
     return opened;
   }
   const Descriptor held(node);
-  struct stat status;
-  if (::fstat(node, &status) != 0) {
+  if (::fstat(node, &opened.status) != 0) {
     opened.error = errno;
     return opened;
   }
-  opened.special_kind = SpecialFileKind(status.st_mode);
+  opened.special_kind = SpecialFileKind(opened.status.st_mode);
   if (opened.special_kind != nullptr) return opened;
   const std::string self = "/proc/self/fd/" + std::to_string(node);
   int fd;
@@ -119,6 +117,14 @@ Descriptor::~Descriptor() {
 void Descriptor::Reset(int fd) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
+}
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
+  if (this != &other) {
+    Reset(other.fd_);
+    other.fd_ = -1;
+  }
+  return *this;
 }
 
 int Descriptor::Close() {

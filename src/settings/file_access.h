@@ -2,6 +2,7 @@
 // the load and the save alike, and closing descriptors on every way out.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -22,11 +23,13 @@ struct OpenedFile {
   int fd = -1;
   int error = 0;                       // errno of a failed open
   const char* special_kind = nullptr;  // set, with no descriptor, for a special file
+  struct stat status {};               // of the node opened, where it was looked at
 };
 
 // Opens `path` (links followed) with `flags` unless it is a special file.
 // Nothing but the type is looked at before the open, and the file opened is
-// the node whose type was checked, so no FIFO or device is ever opened.  A
+// the node whose type was checked, so no FIFO or device is ever opened; its
+// status, taken for that check, comes with the descriptor.  A
 // regular file is opened as any reader opens it, waiting for a lease another
 // process holds on it.  Without /proc, the open cannot wait (O_NONBLOCK) and
 // fails with EAGAIN under a lease.
@@ -37,12 +40,15 @@ OpenedFile OpenUnlessSpecial(const std::string& path, int flags);
 int WriteAll(int fd, const std::string& bytes);
 int ReadAll(int fd, std::string* bytes);
 
-// Closes a descriptor on every way out of a scope.
+// Closes a descriptor on every way out of a scope, or of the holder it was
+// moved to.
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Descriptor& operator=(Descriptor&& other) noexcept;
   ~Descriptor();
   int get() const { return fd_; }
   // Closes now, so that an error of the close itself is seen.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace settings {
 namespace {
@@ -18,13 +19,21 @@ bool NoneHere(int error) { return error == ENODATA || error == ENOTSUP || error 
 
 // The new file's owner and group are what it got (the saver's ids, or the
 // group of a setgid directory), not what the saver is: compared as they are.
-int GiveOwnerAndGroup(int fd, const struct stat& old) {
-  struct stat now;
-  if (::fstat(fd, &now) != 0) return errno;
+// `changed` tells whether they had to be changed.
+int GiveOwnerAndGroup(int fd, const struct stat& now, const struct stat& old, bool* changed) {
   const uid_t uid = now.st_uid == old.st_uid ? static_cast<uid_t>(-1) : old.st_uid;
   const gid_t gid = now.st_gid == old.st_gid ? static_cast<gid_t>(-1) : old.st_gid;
-  if (uid == static_cast<uid_t>(-1) && gid == static_cast<gid_t>(-1)) return 0;
+  *changed = uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1);
+  if (!*changed) return 0;
   return ::fchown(fd, uid, gid) == 0 ? 0 : errno;
+}
+
+// Whether the mode the new file was created with is still the old file's:
+// nothing since can have changed it where no owner was changed (which clears
+// set-id bits) and no list was set (whose mask becomes the group bits).
+bool ModeAlreadyGiven(const struct stat& now, const struct stat& old, bool owner_changed,
+                      const std::string& list) {
+  return !owner_changed && list.empty() && (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
 ssize_t GetAccessList(const OldFile& old, void* value, std::size_t size) {
@@ -87,7 +96,10 @@ int CopyOtherAttributes(const OldFile& old, ssize_t listed, int list_error, int 
 }  // namespace
 
 Outcome GiveAccessOf(const OldFile& old, int fd) {
-  if (const int error = GiveOwnerAndGroup(fd, old.status); error != 0)
+  struct stat now;
+  if (::fstat(fd, &now) != 0) return {errno, Step::kAccess};
+  bool owner_changed = false;
+  if (const int error = GiveOwnerAndGroup(fd, now, old.status, &owner_changed); error != 0)
     return {error, Step::kAccess};
   // Most files have no attributes at all: then there is no list to read, and
   // only the one a directory may have given the new file to remove.
@@ -101,7 +113,9 @@ Outcome GiveAccessOf(const OldFile& old, int fd) {
   if (const int error = GiveAccessList(fd, list); error != 0) return {error, Step::kAccess};
   // After the owner, whose change clears set-id bits, and after the list,
   // whose mask the mode's group bits are.
-  if (::fchmod(fd, old.status.st_mode & 07777) != 0) return {errno, Step::kAccess};
+  if (!ModeAlreadyGiven(now, old.status, owner_changed, list) &&
+      ::fchmod(fd, old.status.st_mode & 07777) != 0)
+    return {errno, Step::kAccess};
   if (const int error = CopyOtherAttributes(old, listed, list_error, fd); error != 0)
     return {error, Step::kAccess};
   return {};

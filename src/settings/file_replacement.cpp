@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <limits.h>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 
 #include "file_access.h"
@@ -18,17 +20,38 @@ namespace {
 // a listing does not show.
 constexpr char kHiddenPrefix[] = ".cfgvk-";
 
-std::string HiddenName() {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+// Random bits from the kernel, or from the clock and the process id where it
+// has none to give.
+std::uint64_t RandomBits() {
   static unsigned long calls = 0;
-  unsigned char random[6];
-  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != sizeof random) {
-    const unsigned long seed = static_cast<unsigned long>(std::time(nullptr)) * 2654435761u ^
-                               static_cast<unsigned long>(::getpid()) << 20 ^ ++calls;
-    for (std::size_t i = 0; i < sizeof random; ++i) random[i] = (seed >> (6 * i)) & 0xff;
+  std::uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != sizeof bits) {
+    bits = static_cast<std::uint64_t>(std::time(nullptr)) * 2654435761u ^
+           static_cast<std::uint64_t>(::getpid()) << 20 ^ ++calls;
   }
+  return bits;
+}
+
+// splitmix64's finaliser: every bit of the count reaches every letter.
+std::uint64_t Mixed(std::uint64_t x) {
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9u;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebu;
+  return x ^ (x >> 31);
+}
+
+// A save's first try takes its letters from a key the process drew from the
+// kernel once and a count, so that a save needs no getrandom of its own.  A
+// name that is taken (a forked copy of this process counts alike) is followed
+// by names from fresh random bytes.
+std::string HiddenName(int attempt) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static const std::uint64_t key = RandomBits();
+  static std::atomic<std::uint64_t> count{0};
+  const std::uint64_t bits =
+      attempt == 0 ? Mixed(key + ++count * 0x9e3779b97f4a7c15u) : RandomBits();
   std::string name = kHiddenPrefix;
-  for (unsigned char byte : random) name += kLetters[byte % (sizeof kLetters - 1)];
+  for (int letter = 0; letter < 6; ++letter)
+    name += kLetters[((bits >> (8 * letter)) & 0xff) % (sizeof kLetters - 1)];
   return name;
 }
 
@@ -67,19 +90,27 @@ struct NewFile {
 };
 
 // A file that replaces another starts closed to all but the saver until it
-// has the old one's access; a first file is created as any program creates
-// one, and keeps what it got.
-mode_t CreationMode(const OldFile* old) { return old != nullptr ? 0600 : 0666; }
+// has the old one's access, as long as it has a name another program could
+// open it by.  An unnamed one has none until it has that access, and starts
+// with the old file's permission bits, which then mostly need no change.  A
+// first file is created as any program creates one, and keeps what it got.
+mode_t CreationMode(const OldFile* old, bool unnamed) {
+  if (old == nullptr) return 0666;
+  return unnamed ? old->status.st_mode & 0777 : 0600;
+}
 
-NewFile CreateNewFile(const std::string& directory, TemporaryFile how, mode_t mode, int* error) {
+NewFile CreateNewFile(const std::string& directory, TemporaryFile how, const OldFile* old,
+                      int* error) {
   if (how == TemporaryFile::kUnnamedWherePossible) {
-    const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    const int fd =
+        ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, CreationMode(old, true));
     if (fd >= 0) return {fd, {}};
   }
   // Any failure of the unnamed file is tried again with a named one, which
   // then gives the reason (a full disk, a closed directory) when it fails too.
+  const mode_t mode = CreationMode(old, false);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = directory + "/" + HiddenName();
+    std::string name = directory + "/" + HiddenName(attempt);
     const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
     if (fd >= 0) return {fd, std::move(name)};
     if (errno != EEXIST) break;
@@ -91,7 +122,7 @@ NewFile CreateNewFile(const std::string& directory, TemporaryFile how, mode_t mo
 // Names an unnamed file beside the target; false when it cannot be named.
 bool NameNewFile(const std::string& directory, NewFile* file) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = directory + "/" + HiddenName();
+    const std::string name = directory + "/" + HiddenName(attempt);
     const int error = LinkUnnamed(file->fd, name);
     if (error == 0) {
       file->name = name;
@@ -128,11 +159,14 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-int ResolveLinks(std::string path, std::string* target) {
+int ResolveLinks(std::string path, std::string* target, std::optional<struct stat>* found) {
+  found->reset();
   for (int hops = 0; hops < 40; ++hops) {
     struct stat status;
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+    const bool there = ::lstat(path.c_str(), &status) == 0;
+    if (!there || !S_ISLNK(status.st_mode)) {
       *target = path;
+      if (there) *found = status;
       return 0;
     }
     char next[PATH_MAX];
@@ -152,7 +186,7 @@ Outcome ReplaceThroughNewFile(const std::string& target, const OldFile* old,
   const std::string directory = DirectoryOf(target);
   const Directory parent(directory);
   int error = 0;
-  NewFile file = CreateNewFile(directory, how, CreationMode(old), &error);
+  NewFile file = CreateNewFile(directory, how, old, &error);
   if (file.fd < 0) return {error, Step::kCreate};
   Descriptor fd(file.fd);
   const auto discard = [&file](Outcome outcome) {
@@ -165,7 +199,7 @@ Outcome ReplaceThroughNewFile(const std::string& target, const OldFile* old,
   if (file.name.empty() && !NameNewFile(directory, &file)) {
     // Cannot be named here (no /proc): written again as a named file.
     fd.Close();
-    file = CreateNewFile(directory, TemporaryFile::kNamed, CreationMode(old), &error);
+    file = CreateNewFile(directory, TemporaryFile::kNamed, old, &error);
     if (file.fd < 0) return {error, Step::kCreate};
     fd.Reset(file.fd);
     if (const Outcome written = WriteNewFile(fd.get(), old, text); !written.ok())

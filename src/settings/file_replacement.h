@@ -3,6 +3,9 @@
 // crash, a full disk or a kill leaves either the old or the new file.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <optional>
 #include <string>
 
 #include "file_attributes.h"
@@ -21,8 +24,10 @@ std::string DirectoryOf(const std::string& path);
 // Follows symbolic links so that the link stays and its target is replaced,
 // as opening the link for writing would do.  A dangling link names the file
 // that would be created.  Returns 0 or the errno that stops the walk; a loop
-// must not end in the link itself being replaced by a plain file.
-int ResolveLinks(std::string path, std::string* target);
+// must not end in the link itself being replaced by a plain file.  `found`
+// is the target's status where it is there: the walk's last look at a name
+// that is no link is that name's stat.
+int ResolveLinks(std::string path, std::string* target, std::optional<struct stat>* found);
 
 // Writes `text` to a new file beside `target` (no link) and renames it over
 // `target`.  With an old file, the new one is given its access first

@@ -1,14 +1,25 @@
 #include "held_signals.h"
 
+#include <ctime>
+
 namespace settings {
 
-HoldEndingSignalsHere::HoldEndingSignalsHere() {
+HoldSignalsForSave::HoldSignalsForSave() {
   sigset_t held;
   sigemptyset(&held);
   for (int signal : kEndingSignals) sigaddset(&held, signal);
-  ::sigprocmask(SIG_BLOCK, &held, &previous_);
+  sigaddset(&held, SIGXFSZ);
+  ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
 }
 
-HoldEndingSignalsHere::~HoldEndingSignalsHere() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+HoldSignalsForSave::~HoldSignalsForSave() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+void HoldSignalsForSave::DropFileSizeSignal() const {
+  sigset_t file_size;
+  sigemptyset(&file_size);
+  sigaddset(&file_size, SIGXFSZ);
+  const struct timespec now {};
+  (void)::sigtimedwait(&file_size, nullptr, &now);
+}
 
 }  // namespace settings

@@ -13,30 +13,25 @@ namespace settings {
 inline constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE};
 
 // Holds the ending signals back in the calling thread for as long as it
-// lives; one that came meanwhile takes effect when it ends.
-class HoldEndingSignalsHere {
+// lives; one that came meanwhile takes effect when it ends.  SIGXFSZ is held
+// with them: a write past the file-size limit makes the kernel raise it, and
+// its default action would end the process before the failed write could be
+// reported.  One mask call each way, where ignoring SIGXFSZ for the save
+// would take two more.
+class HoldSignalsForSave {
  public:
-  HoldEndingSignalsHere();
-  ~HoldEndingSignalsHere();
-  HoldEndingSignalsHere(const HoldEndingSignalsHere&) = delete;
-  HoldEndingSignalsHere& operator=(const HoldEndingSignalsHere&) = delete;
+  HoldSignalsForSave();
+  ~HoldSignalsForSave();
+  HoldSignalsForSave(const HoldSignalsForSave&) = delete;
+  HoldSignalsForSave& operator=(const HoldSignalsForSave&) = delete;
+
+  // Takes away a SIGXFSZ that a write past the limit left waiting, so that
+  // it does not end the process when the signals are let through again.
+  // Only a failed save can have made one.
+  void DropFileSizeSignal() const;
 
  private:
   sigset_t previous_;
-};
-
-// A file over the size limit makes the kernel raise SIGXFSZ, which would end
-// the process before the failed write could be reported; ignored for as long
-// as this lives.
-class IgnoreFileSizeSignal {
- public:
-  IgnoreFileSizeSignal() { previous_ = std::signal(SIGXFSZ, SIG_IGN); }
-  ~IgnoreFileSizeSignal() { std::signal(SIGXFSZ, previous_); }
-  IgnoreFileSizeSignal(const IgnoreFileSizeSignal&) = delete;
-  IgnoreFileSizeSignal& operator=(const IgnoreFileSizeSignal&) = delete;
-
- private:
-  void (*previous_)(int);
 };
 
 }  // namespace settings

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "file_access.h"
 #include "file_attributes.h"
@@ -59,56 +61,86 @@ SaveStatus StatusOf(const std::string& path, const Outcome& outcome) {
 }  // namespace
 
 TextForSave ReadSettingsTextForSave(const std::string& path) {
-  const OpenedFile opened = OpenUnlessSpecial(path, O_RDONLY);
+  OpenedFile opened = OpenUnlessSpecial(path, O_RDONLY);
   if (opened.special_kind != nullptr)
-    return {std::nullopt, SaveStatus::Failed(SpecialFileMessage(path, opened.special_kind))};
+    return {std::nullopt, SaveStatus::Failed(SpecialFileMessage(path, opened.special_kind)), {}};
   if (opened.fd < 0) {
-    if (opened.error == ENOENT) return {SettingsText(), SaveStatus::Ok()};
-    return {std::nullopt, SaveStatus::Failed(SaveFailureMessage(path, opened.error, false, true))};
+    if (opened.error == ENOENT) return {SettingsText(), SaveStatus::Ok(), {}};
+    return {
+        std::nullopt, SaveStatus::Failed(SaveFailureMessage(path, opened.error, false, true)), {}};
   }
-  const Descriptor fd(opened.fd);
-  // One byte more than fits, to tell a full text from a longer file.
-  std::string bytes(kMaxTextLength + 1, '\0');
+  Descriptor fd(opened.fd);
+  // Straight into the text's buffer, up to one byte more than fits, to tell a
+  // full text from a longer file; that byte is the terminator's only in a
+  // file that is refused.
+  SettingsText text;
+  const auto known = static_cast<std::size_t>(opened.status.st_size);
   std::size_t size = 0;
-  while (size < bytes.size()) {
-    const ssize_t got = ::read(fd.get(), bytes.data() + size, bytes.size() - size);
+  while (size < kTextBufferSize) {
+    const ssize_t got = ::read(fd.get(), text.data() + size, kTextBufferSize - size);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return {std::nullopt, SaveStatus::Failed(SaveFailureMessage(path, errno, false, true))};
+      return {std::nullopt, SaveStatus::Failed(SaveFailureMessage(path, errno, false, true)), {}};
     }
     if (got == 0) break;
     size += static_cast<std::size_t>(got);
+    // All the bytes the file had when it was opened are in: no read more to
+    // hear that it ends there.  (A file whose size says 0, as those of /proc
+    // do, is read to its end.)
+    if (size == known) break;
   }
   if (size > kMaxTextLength) {
     struct stat status;
     const std::size_t length =
         ::fstat(fd.get(), &status) == 0 ? static_cast<std::size_t>(status.st_size) : size;
-    return {std::nullopt, SaveStatus::Failed(SaveFailureMessage(
-                              path, SaveCause::kFileTooLong,
-                              "longer than " + std::to_string(kMaxTextLength) + " bytes by " +
-                                  std::to_string(length - kMaxTextLength) +
-                                  (length - kMaxTextLength == 1 ? " byte" : " bytes")))};
+    return {std::nullopt,
+            SaveStatus::Failed(
+                SaveFailureMessage(path, SaveCause::kFileTooLong,
+                                   "longer than " + std::to_string(kMaxTextLength) + " bytes by " +
+                                       std::to_string(length - kMaxTextLength) +
+                                       (length - kMaxTextLength == 1 ? " byte" : " bytes"))),
+            {}};
   }
-  bytes.resize(size);
-  if (bytes.find('\0') != std::string::npos) {
-    return {std::nullopt, SaveStatus::Failed(SaveFailureMessage(path, SaveCause::kZeroByte))};
+  if (std::memchr(text.c_str(), '\0', size) != nullptr) {
+    return {std::nullopt, SaveStatus::Failed(SaveFailureMessage(path, SaveCause::kZeroByte)), {}};
   }
-  return {SettingsText(bytes), SaveStatus::Ok()};
+  return {std::move(text), SaveStatus::Ok(), ReadFile{std::move(fd), opened.status}};
 }
 
-SaveStatus WriteSettingsFile(const std::string& path, const std::string& text) {
-  return WriteSettingsFile(path, text, TemporaryFile::kUnnamedWherePossible);
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, TemporaryFile how) {
-  IgnoreFileSizeSignal keep_running;
-  const HoldEndingSignalsHere until_saved;
+// The old file open for reading its access control list and attributes: the
+// descriptor the text was read through where the target is still that file,
+// else the target opened now.  Null with the kind of a special file found in
+// its place meanwhile.
+const char* OpenOldFile(const std::string& target, ReadFile* read_from, OldFile* old,
+                        Descriptor* old_fd) {
+  if (read_from != nullptr && read_from->fd.get() >= 0 &&
+      SameFile(read_from->status, old->status)) {
+    *old_fd = std::move(read_from->fd);
+  } else {
+    const OpenedFile opened = OpenUnlessSpecial(target, O_RDONLY);
+    if (opened.special_kind != nullptr) return opened.special_kind;
+    old_fd->Reset(opened.fd);
+  }
+  old->fd = old_fd->get();
+  return nullptr;
+}
+
+SaveStatus Write(const std::string& path, const std::string& text, TemporaryFile how,
+                 ReadFile* read_from) {
   std::string target;
-  if (const int error = ResolveLinks(path, &target); error != 0) {
+  std::optional<struct stat> found;
+  if (const int error = ResolveLinks(path, &target, &found); error != 0) {
     return SaveStatus::Failed(SaveFailureMessage(path, error));
   }
-  struct stat status;
-  const bool exists = ::stat(target.c_str(), &status) == 0;
+  const bool exists = found.has_value();
+  struct stat status {};
+  if (exists) status = *found;
   if (exists) {
     if (const char* kind = SpecialFileKind(status.st_mode))
       return SaveStatus::Failed(SpecialFileMessage(path, kind));
@@ -121,11 +153,8 @@ SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, T
   OldFile old{target, status};
   Descriptor old_fd(-1);
   if (exists && S_ISREG(status.st_mode)) {
-    const OpenedFile opened = OpenUnlessSpecial(target, O_RDONLY);
-    if (opened.special_kind != nullptr)
-      return SaveStatus::Failed(SpecialFileMessage(path, opened.special_kind));
-    old_fd.Reset(opened.fd);
-    old.fd = opened.fd;
+    if (const char* kind = OpenOldFile(target, read_from, &old, &old_fd))
+      return SaveStatus::Failed(SpecialFileMessage(path, kind));
   }
   const Outcome outcome = ReplaceThroughNewFile(target, exists ? &old : nullptr, text, how);
   if (exists && RewriteInPlaceAfter(outcome, status, text.size())) {
@@ -139,6 +168,29 @@ SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, T
                            ErrorText(outcome.error) + "; in place: " + ErrorText(rewritten.error)));
   }
   return StatusOf(path, outcome);
+}
+
+SaveStatus WriteHoldingSignals(const std::string& path, const std::string& text, TemporaryFile how,
+                               ReadFile* read_from) {
+  const HoldSignalsForSave until_saved;
+  SaveStatus status = Write(path, text, how, read_from);
+  if (!status.saved) until_saved.DropFileSizeSignal();
+  return status;
+}
+
+}  // namespace
+
+SaveStatus WriteSettingsFile(const std::string& path, const std::string& text) {
+  return WriteHoldingSignals(path, text, TemporaryFile::kUnnamedWherePossible, nullptr);
+}
+
+SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, TemporaryFile how) {
+  return WriteHoldingSignals(path, text, how, nullptr);
+}
+
+SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, ReadFile read_from,
+                             TemporaryFile how) {
+  return WriteHoldingSignals(path, text, how, &read_from);
 }
 
 }  // namespace settings

@@ -19,11 +19,12 @@
 // - ReadSettingsTextForSave() reads the file as it is now, refusing one whose
 //   text could not be written back whole.  It may wait for another process's
 //   lease on the file; nothing is written yet, so a signal may end the
-//   program during the wait.
+//   program during the wait.  The file stays open with the text.
 //
 // - The caller puts its values into the text and, with the ending signals
 //   held (held_signals.h; the front ends hold them in every thread),
-//   calls WriteSettingsFile() with the new text.
+//   calls WriteSettingsFile() with the new text and the file it was read
+//   from, whose access the new file takes over through that descriptor.
 //
 // Error handling
 // --------------
@@ -36,6 +37,7 @@
 #include <optional>
 #include <string>
 
+#include "file_access.h"
 #include "file_replacement.h"
 #include "settings_text.h"
 
@@ -50,6 +52,14 @@ struct SaveStatus {
   static SaveStatus Failed(std::string why) { return {false, std::move(why)}; }
 };
 
+// The file a text was read from, kept open until the save writes it: the
+// write then looks at the old file through this descriptor rather than
+// opening it again, where the name still leads to it.
+struct ReadFile {
+  Descriptor fd{-1};
+  struct stat status {};  // as it was when it was opened
+};
+
 // Reads the whole file for a save.  A missing file gives an empty text.  A file
 // that cannot be read, is longer than kMaxTextLength or holds a zero byte is
 // refused, since writing the text back would drop bytes of it; so is a FIFO,
@@ -57,6 +67,7 @@ struct SaveStatus {
 struct TextForSave {
   std::optional<SettingsText> text;
   SaveStatus status;  // failure reason when `text` is empty
+  ReadFile file;      // no descriptor for a missing file or a failure
 };
 TextForSave ReadSettingsTextForSave(const std::string& path);
 
@@ -73,5 +84,11 @@ TextForSave ReadSettingsTextForSave(const std::string& path);
 // the save is over.
 SaveStatus WriteSettingsFile(const std::string& path, const std::string& text);
 SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, TemporaryFile how);
+
+// The same for a text read by ReadSettingsTextForSave, with the file it was
+// read from.  Where the name (links followed) leads to another file by now,
+// that one is opened and given the same care.
+SaveStatus WriteSettingsFile(const std::string& path, const std::string& text, ReadFile read_from,
+                             TemporaryFile how = TemporaryFile::kUnnamedWherePossible);
 
 }  // namespace settings

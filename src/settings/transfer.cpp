@@ -219,7 +219,8 @@ TextForSave ReadForSave(const std::string& path, const LoadedFile& loaded) {
   const std::string reason =
       loaded.unread_error != 0 ? ErrorText(loaded.unread_error) : "it was not a regular file";
   return {std::nullopt,
-          SaveStatus::Failed(SaveFailureMessage(path, SaveCause::kNotReadAtLoad, reason))};
+          SaveStatus::Failed(SaveFailureMessage(path, SaveCause::kNotReadAtLoad, reason)),
+          {}};
 }
 
 SaveStatus SaveReadText(const std::string& path, TextForSave read, const WidgetAccess& widgets) {
@@ -228,7 +229,7 @@ SaveStatus SaveReadText(const std::string& path, TextForSave read, const WidgetA
   if (applied.result != ApplyResult::kApplied) {
     return SaveStatus::Failed(ApplyFailure(path, applied));
   }
-  return WriteSettingsFile(path, read.text->str());
+  return WriteSettingsFile(path, read.text->str(), std::move(read.file));
 }
 
 }  // namespace settings

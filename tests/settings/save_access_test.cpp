@@ -78,16 +78,26 @@ bool SetUpCase(const std::string& setup, const std::string& directory, const std
   return testkit::RunCommand("d='" + directory + "'; f='" + file + "'; " + setup + " 2>/dev/null");
 }
 
+// Whether the save reads the file first, as OK does, and then takes the old
+// file's access through the descriptor it read it with.
+enum class Read { kNot, kFirst };
+
 // Saves `text` as `saver` under umask 022; the message, or "" when saved.
 std::string SaveAs(const Saver& saver, const std::string& path, const std::string& text,
-                   TemporaryFile how) {
+                   TemporaryFile how, Read read) {
   const testkit::ChildResult child = testkit::RunInChild([&](std::string& report) {
     if (!BecomeSaver(saver)) {
       report = "cannot take the saver's ids";
       return testkit::kCannotSetUp;
     }
     ::umask(022);
-    const SaveStatus status = WriteSettingsFile(path, text, how);
+    SaveStatus status;
+    if (read == Read::kFirst) {
+      TextForSave old = ReadSettingsTextForSave(path);
+      status = old.text ? WriteSettingsFile(path, text, std::move(old.file), how) : old.status;
+    } else {
+      status = WriteSettingsFile(path, text, how);
+    }
     report = status.saved ? "" : "refused: " + status.message;
     return 0;
   });
@@ -157,28 +167,30 @@ class SavedFile : public testing::TestWithParam<SavedCase> {};
 TEST_P(SavedFile, KeepsWhoMayReadAndWriteIt) {
   const SavedCase& c = GetParam();
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to other users";
-  for (const TemporaryFile how : {TemporaryFile::kUnnamedWherePossible, TemporaryFile::kNamed}) {
-    SCOPED_TRACE(how == TemporaryFile::kNamed ? "named new file" : "unnamed new file");
-    ScratchDirectory scratch;
-    const std::string directory = scratch.File("d");
-    const std::string path = directory + "/gpuVoxtrelKandri.cfg";
-    ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
-    testkit::PutFile(path, kOldText);
-    if (!SetUpCase(c.setup, directory, path))
-      GTEST_SKIP() << "this file system cannot make the case";
-    const std::string before = AccessOf(path);
-    const ino_t inode = InodeOf(path);
+  for (const TemporaryFile how : {TemporaryFile::kUnnamedWherePossible, TemporaryFile::kNamed})
+    for (const Read read : {Read::kNot, Read::kFirst}) {
+      SCOPED_TRACE(how == TemporaryFile::kNamed ? "named new file" : "unnamed new file");
+      SCOPED_TRACE(read == Read::kFirst ? "read first" : "not read first");
+      ScratchDirectory scratch;
+      const std::string directory = scratch.File("d");
+      const std::string path = directory + "/gpuVoxtrelKandri.cfg";
+      ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
+      testkit::PutFile(path, kOldText);
+      if (!SetUpCase(c.setup, directory, path))
+        GTEST_SKIP() << "this file system cannot make the case";
+      const std::string before = AccessOf(path);
+      const ino_t inode = InodeOf(path);
 
-    EXPECT_EQ(SaveAs(c.saver, path, kNewText, how), "");
-    EXPECT_EQ(ReadFile(path), kNewText);
-    EXPECT_EQ(AccessOf(path), before);
-    if (c.kept == Kept::kReplaced) {
-      EXPECT_NE(InodeOf(path), inode) << "rewritten in place where a new file could do";
-    } else {
-      EXPECT_EQ(InodeOf(path), inode) << "replaced by a file of other access";
+      EXPECT_EQ(SaveAs(c.saver, path, kNewText, how, read), "");
+      EXPECT_EQ(ReadFile(path), kNewText);
+      EXPECT_EQ(AccessOf(path), before);
+      if (c.kept == Kept::kReplaced) {
+        EXPECT_NE(InodeOf(path), inode) << "rewritten in place where a new file could do";
+      } else {
+        EXPECT_EQ(InodeOf(path), inode) << "replaced by a file of other access";
+      }
+      EXPECT_EQ(scratch.Names("d"), std::vector<std::string>{"gpuVoxtrelKandri.cfg"});
     }
-    EXPECT_EQ(scratch.Names("d"), std::vector<std::string>{"gpuVoxtrelKandri.cfg"});
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SavedFile, testing::ValuesIn(kSavedCases),
@@ -222,7 +234,7 @@ TEST_P(FirstFile, IsCreatedAsAnyProgramCreatesOne) {
     if (!SetUpCase(c.setup, directory, path))
       GTEST_SKIP() << "this file system cannot make the case";
 
-    EXPECT_EQ(SaveAs(c.saver, path, kNewText, how), "");
+    EXPECT_EQ(SaveAs(c.saver, path, kNewText, how, Read::kNot), "");
     const testkit::ChildResult made = testkit::RunInChild([&](std::string& report) {
       if (!BecomeSaver(c.saver)) return testkit::kCannotSetUp;
       ::umask(022);

@@ -749,8 +749,9 @@ TEST_F(SettingsFileTest, FileSizeLimitDuringRewriteInPlaceKeepsTheOldFile) {
   EXPECT_EQ(dir_.Names(), Names{kFileName});
 }
 
-// The save ignores SIGXFSZ and holds termination signals back; both are as
-// they were afterwards, for a save that succeeds and for one that fails.
+// The save holds SIGXFSZ and the termination signals back; the mask and
+// SIGXFSZ's action are as they were afterwards, for a save that succeeds and
+// for one that fails.
 TEST_F(SettingsFileTest, SignalHandlingIsAsBeforeAfterTheSave) {
   ChildSetup setup;
   RUN_IN_CHILD_OR_SKIP(run, setup, [path = path_] {
@@ -765,7 +766,7 @@ TEST_F(SettingsFileTest, SignalHandlingIsAsBeforeAfterTheSave) {
       if (now.sa_handler != SIG_DFL) return SaveStatus::Failed("SIGXFSZ is still ignored");
       sigset_t after;
       ::sigprocmask(SIG_SETMASK, nullptr, &after);
-      for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1}) {
+      for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGUSR1}) {
         if (sigismember(&after, signal) != sigismember(&before, signal))
           return SaveStatus::Failed(std::string("the mask of ") + strsignal(signal) + " changed");
       }
@@ -850,6 +851,32 @@ TEST_F(SettingsFileTest, UserTheListNamesKeepsWriteAccessAcrossSaves) {
   RUN_IN_CHILD_OR_SKIP(run, AsNobody(), Write("\nResX = 1024\n"));
   EXPECT_TRUE(run.status.saved) << run.status.message;
   EXPECT_EQ(ReadFile(path_), "\nResX = 1024\n");
+}
+
+// The save takes the old file's list and attributes through the descriptor
+// it read the text with, but only while the name still leads to that file: a
+// file that took its place in between gives its own.
+TEST_F(SettingsFileTest, FileThatTookThePlaceAfterTheReadGivesItsOwnAccess) {
+  const auto attribute = [](const std::string& path, const char* value) {
+    return testkit::RunCommand("setfattr -n user.origin -v " + std::string(value) + " '" + path +
+                               "' 2>/dev/null");
+  };
+  PutFile(path_, "\nResX = 800\n");
+  if (!attribute(path_, "read")) GTEST_SKIP() << "the file system here takes no attributes";
+  TextForSave read = ReadSettingsTextForSave(path_);
+  ASSERT_TRUE(read.text);
+  const std::string other = dir_.File("other");
+  PutFile(other, "\nResX = 640\n");
+  ASSERT_EQ(::chmod(other.c_str(), 0640), 0);
+  ASSERT_TRUE(attribute(other, "now"));
+  ASSERT_EQ(::rename(other.c_str(), path_.c_str()), 0);
+  const std::string before = AccessOf(path_);
+
+  const SaveStatus status = WriteSettingsFile(path_, "\nResX = 1024\n", std::move(read.file));
+  EXPECT_TRUE(status.saved) << status.message;
+  EXPECT_EQ(ReadFile(path_), "\nResX = 1024\n");
+  EXPECT_EQ(AccessOf(path_), before);
+  EXPECT_EQ(ModeOf(path_), 0640);
 }
 
 // An attribute the user may read but not set (the security namespace takes
