@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <limits.h>
-#include <atomic>
 #include <cerrno>
-#include <cstdint>
 #include <ctime>
 
 #include "file_access.h"
@@ -20,38 +18,17 @@ namespace {
 // a listing does not show.
 constexpr char kHiddenPrefix[] = ".cfgvk-";
 
-// Random bits from the kernel, or from the clock and the process id where it
-// has none to give.
-std::uint64_t RandomBits() {
-  static unsigned long calls = 0;
-  std::uint64_t bits = 0;
-  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != sizeof bits) {
-    bits = static_cast<std::uint64_t>(std::time(nullptr)) * 2654435761u ^
-           static_cast<std::uint64_t>(::getpid()) << 20 ^ ++calls;
-  }
-  return bits;
-}
-
-// splitmix64's finaliser: every bit of the count reaches every letter.
-std::uint64_t Mixed(std::uint64_t x) {
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9u;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebu;
-  return x ^ (x >> 31);
-}
-
-// A save's first try takes its letters from a key the process drew from the
-// kernel once and a count, so that a save needs no getrandom of its own.  A
-// name that is taken (a forked copy of this process counts alike) is followed
-// by names from fresh random bytes.
-std::string HiddenName(int attempt) {
+std::string HiddenName() {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static const std::uint64_t key = RandomBits();
-  static std::atomic<std::uint64_t> count{0};
-  const std::uint64_t bits =
-      attempt == 0 ? Mixed(key + ++count * 0x9e3779b97f4a7c15u) : RandomBits();
+  static unsigned long calls = 0;
+  unsigned char random[6];
+  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != sizeof random) {
+    const unsigned long seed = static_cast<unsigned long>(std::time(nullptr)) * 2654435761u ^
+                               static_cast<unsigned long>(::getpid()) << 20 ^ ++calls;
+    for (std::size_t i = 0; i < sizeof random; ++i) random[i] = (seed >> (6 * i)) & 0xff;
+  }
   std::string name = kHiddenPrefix;
-  for (int letter = 0; letter < 6; ++letter)
-    name += kLetters[((bits >> (8 * letter)) & 0xff) % (sizeof kLetters - 1)];
+  for (unsigned char byte : random) name += kLetters[byte % (sizeof kLetters - 1)];
   return name;
 }
 
@@ -110,7 +87,7 @@ NewFile CreateNewFile(const std::string& directory, TemporaryFile how, const Old
   // then gives the reason (a full disk, a closed directory) when it fails too.
   const mode_t mode = CreationMode(old, false);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = directory + "/" + HiddenName(attempt);
+    std::string name = directory + "/" + HiddenName();
     const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
     if (fd >= 0) return {fd, std::move(name)};
     if (errno != EEXIST) break;
@@ -122,7 +99,7 @@ NewFile CreateNewFile(const std::string& directory, TemporaryFile how, const Old
 // Names an unnamed file beside the target; false when it cannot be named.
 bool NameNewFile(const std::string& directory, NewFile* file) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = directory + "/" + HiddenName(attempt);
+    const std::string name = directory + "/" + HiddenName();
     const int error = LinkUnnamed(file->fd, name);
     if (error == 0) {
       file->name = name;
