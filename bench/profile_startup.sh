@@ -25,6 +25,10 @@ work=$(mktemp -d)
 printf '\nResX = 1024\n\nResY = 768\n\nFrameRate = 60\n' >"$work/gpuVoxtrelKandri.cfg"
 source scripts/xsession.sh
 start_x_session
+# Xvfb puts the pointer in the middle of the screen, where the windows open:
+# a control's tooltip, whose delay runs out before the first frame only under
+# callgrind's slowness, would be counted.
+xdotool mousemove 0 0
 trap 'stop_x_session; rm -rf "$work"' EXIT
 mkdir -p "$out"
 rm -f "$out"/*.out* "$out"/*.log

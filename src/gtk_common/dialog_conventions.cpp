@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control_help.h"
@@ -82,13 +83,6 @@ void ShowSavedNumbers(const WindowTable& table, const BuiltWidgets& widgets) {
   }
 }
 
-// The accessible's own properties, rather than ATK's calls: the program then
-// does not link ATK itself, whose symbols would be searched in every symbol
-// lookup of the start-up.
-void SetAccessibleName(GtkWidget* widget, const char* name) {
-  g_object_set(gtk_widget_get_accessible(widget), "accessible-name", name, nullptr);
-}
-
 // A label's mnemonic widget is what GTK turns into the label-for and
 // labelled-by relations.  A list takes the focus in its text field, which
 // gets the same relation.
@@ -113,42 +107,117 @@ void ExplainControls(const WindowTable& table, const BuiltWidgets& widgets) {
   }
 }
 
-void SetAccessibleDescription(GtkWidget* widget, const char* text) {
-  g_object_set(gtk_widget_get_accessible(widget), "accessible-description", text, nullptr);
+// What a widget's accessible is to say of it beyond what the toolkit says,
+// given to the accessible when the toolkit makes it (below).
+struct AccessibleText {
+  const WindowTable* table;
+  const char* name = nullptr;               // its label's text, or the help's longer name
+  const char* explained_control = nullptr;  // the row whose explanation describes it
+  bool dialog = false;
+};
+
+constexpr char kAccessibleText[] = "cfg-accessible-text";
+
+void FreeAccessibleText(gpointer text) { delete static_cast<AccessibleText*>(text); }
+
+AccessibleText& AccessibleTextOf(GtkWidget* widget, const WindowTable& table) {
+  auto* text = static_cast<AccessibleText*>(g_object_get_data(G_OBJECT(widget), kAccessibleText));
+  if (text == nullptr) {
+    text = new AccessibleText{&table};
+    g_object_set_data_full(G_OBJECT(widget), kAccessibleText, text, FreeAccessibleText);
+  }
+  return *text;
+}
+
+// The accessible's own properties, rather than ATK's calls: the program then
+// does not link ATK itself, whose symbols would be searched in every symbol
+// lookup of the start-up.
+void GiveText(AtkObject* accessible, const AccessibleText& text) {
+  if (text.name != nullptr) g_object_set(accessible, "accessible-name", text.name, nullptr);
+  if (text.explained_control != nullptr) {
+    const std::string description = windows::Explanation(*text.table, text.explained_control);
+    if (!description.empty()) {
+      g_object_set(accessible, "accessible-description", description.c_str(), nullptr);
+    }
+  }
+  if (text.dialog) g_object_set(accessible, "accessible-role", ATK_ROLE_DIALOG, nullptr);
+}
+
+// Each widget class's own way to make its accessible, for the classes whose
+// `get_accessible` is replaced by AccessibleWithText; a class made after its
+// parent was replaced inherits the replacement and finds its parent's here.
+using GetAccessible = AtkObject* (*)(GtkWidget*);
+std::vector<std::pair<GType, GetAccessible>>& OwnWays() {
+  static std::vector<std::pair<GType, GetAccessible>> ways;
+  return ways;
+}
+
+GetAccessible OwnWayOf(GType type) {
+  for (; type != 0; type = g_type_parent(type)) {
+    for (const auto& [owner, way] : OwnWays()) {
+      if (owner == type) return way;
+    }
+  }
+  return nullptr;
+}
+
+AtkObject* AccessibleWithText(GtkWidget* widget) {
+  AtkObject* accessible = OwnWayOf(G_OBJECT_TYPE(widget))(widget);
+  auto* text = static_cast<AccessibleText*>(g_object_steal_data(G_OBJECT(widget), kAccessibleText));
+  if (text != nullptr) {
+    GiveText(accessible, *text);
+    delete text;
+  }
+  return accessible;
+}
+
+void GiveTextWhenMade(GtkWidget* widget) {
+  GtkWidgetClass* type = GTK_WIDGET_GET_CLASS(widget);
+  if (type->get_accessible == AccessibleWithText) return;
+  OwnWays().emplace_back(G_TYPE_FROM_CLASS(type), type->get_accessible);
+  type->get_accessible = AccessibleWithText;
 }
 
 // Neither toolkit names a field by its label, so the field, and a list's
 // text field, get the label's text (or the longer name the help table gives)
 // as their name, and every control the tooltip's text as its description;
-// the window is a dialog.  Made once the window is shown, with the numbers
-// and items the load put in: accessible objects made before would tell
-// screen readers of every one of them, GTK 2's lists first among them, as if
-// each had just changed.
-void MakeAccessible(GtkWidget* window, gpointer data) {
-  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(MakeAccessible), data);
-  const WindowTable& table = *static_cast<const WindowTable*>(data);
+// the window is a dialog.  Given when the toolkit makes each accessible,
+// which it does when an assistive technology first asks for it: making all
+// of them once the window is shown cost GTK 3's start-up 4.4 M instructions,
+// 2 %, whether anything read them or not.  The program itself makes none
+// before the window is shown, with the numbers and items the load put in:
+// accessible objects made before would tell screen readers of every one of
+// them, GTK 2's lists first among them, as if each had just changed.
+void MakeAccessible(GtkWidget* window, const WindowTable& table, const BuiltWidgets& widgets) {
   for (const WidgetRow& row : table) {
     if (row.label_for == nullptr) continue;
     const windows::ControlHelp* help = windows::HelpOf(table, row.label_for);
     const char* name =
         help != nullptr && help->spoken_name != nullptr ? help->spoken_name : row.text;
-    SetAccessibleName(RegisteredWidget(window, row.label_for), name);
+    AccessibleTextOf(widgets(row.label_for), table).name = name;
     const WidgetRow* field_row = table.Find(row.label_for);
     if (field_row != nullptr && field_row->entry_name != nullptr) {
-      SetAccessibleName(RegisteredWidget(window, field_row->entry_name), name);
+      AccessibleTextOf(widgets(field_row->entry_name), table).name = name;
     }
   }
   // A list takes the focus in its text field, which describes itself the
   // same way.
   for (const WidgetRow& row : table) {
-    const std::string text = windows::Explanation(table, row.name);
-    if (text.empty()) continue;
-    SetAccessibleDescription(RegisteredWidget(window, row.name), text.c_str());
+    if (windows::HelpOf(table, row.name) == nullptr) continue;
+    AccessibleTextOf(widgets(row.name), table).explained_control = row.name;
     if (row.entry_name != nullptr) {
-      SetAccessibleDescription(RegisteredWidget(window, row.entry_name), text.c_str());
+      AccessibleTextOf(widgets(row.entry_name), table).explained_control = row.name;
     }
   }
-  g_object_set(gtk_widget_get_accessible(window), "accessible-role", ATK_ROLE_DIALOG, nullptr);
+  AccessibleTextOf(window, table).dialog = true;
+  GiveTextWhenMade(window);
+  for (const WidgetRow& row : table) {
+    GtkWidget* widget = widgets(row.name);
+    if (widget != nullptr) GiveTextWhenMade(widget);
+    if (row.entry_name != nullptr && widgets(row.entry_name) != nullptr) {
+      GiveTextWhenMade(widgets(row.entry_name));
+    }
+  }
 }
 
 }  // namespace
@@ -161,11 +230,10 @@ void AddDialogConventions(GtkWidget* window, const WindowTable& table,
   ShowSavedNumbers(table, widgets);
   TieLabelsToFields(table, widgets);
   ExplainControls(table, widgets);
+  // Without accessible objects of the toolkit's own, making stand-ins that
+  // nothing reads would cost the start-up for nothing.  Before the default
+  // button's, which GTK 2 makes at once.
+  if (toolkit::HasAccessibleObjects()) MakeAccessible(window, table, widgets);
   // Return presses the accept button, and a screen reader says so.
   if (GtkWidget* button = widgets(table.accept_button)) toolkit::MakeDefaultButton(button);
-  // Without accessible objects of the toolkit's own, making stand-ins that
-  // nothing reads would cost the start-up for nothing.
-  if (toolkit::HasAccessibleObjects()) {
-    g_signal_connect(window, "show", G_CALLBACK(MakeAccessible), const_cast<WindowTable*>(&table));
-  }
 }

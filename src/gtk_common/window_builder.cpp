@@ -155,9 +155,12 @@ GtkWidget* BuildWindow(const windows::WindowTable& table) {
   for (const windows::WidgetRow& row : table) {
     if (row.role == windows::Role::kFixedArea) PlaceChildren(table, row, built);
   }
+  // Before the labels are in the window, which they then take the hidden
+  // access keys from as they enter it, instead of laying their text out
+  // again.
+  toolkit::UnderlineAccessKeysWhileAlt(window);
   if (top_area != nullptr) gtk_container_add(GTK_CONTAINER(window), top_area);
   toolkit::FinishWindow(window, table);
-  toolkit::UnderlineAccessKeysWhileAlt(window);
   AddDialogConventions(window, table, built);
   return window;
 }
