@@ -148,6 +148,9 @@ void MakeAccessible(GtkWidget* window, gpointer data) {
       SetAccessibleDescription(RegisteredWidget(window, row.entry_name), text.c_str());
     }
   }
+  for (const WidgetRow& row : table) {
+    if (row.role == Role::kList) toolkit::AnnounceFocusAsList(RegisteredWidget(window, row.name));
+  }
   g_object_set(gtk_widget_get_accessible(window), "accessible-role", ATK_ROLE_DIALOG, nullptr);
 }
 

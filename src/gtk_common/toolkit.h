@@ -61,6 +61,9 @@ bool HasAccessibleObjects();
 // Makes `button`, in its window, what screen readers call the default
 // button, the one Return presses; it looks as before.
 void MakeDefaultButton(GtkWidget* button);
+// Makes screen readers hear once, of the list, that `list` has taken the
+// focus, which it takes in its text field.
+void AnnounceFocusAsList(GtkWidget* list);
 
 }  // namespace toolkit
 

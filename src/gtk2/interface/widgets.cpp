@@ -73,6 +73,11 @@ gboolean FocusListEntry(GtkWidget* list, gboolean /*group_cycling*/, gpointer /*
   return TRUE;
 }
 
+// What gail tells of the text field's focus, told of the list instead.
+void TellFocusOfList(AtkObject* /*entry*/, gboolean focus_in, gpointer list) {
+  g_signal_emit_by_name(list, "state-change::focused", "focused", focus_in);
+}
+
 }  // namespace
 
 GtkWidget* NewEntry(int max_length) {
@@ -145,6 +150,24 @@ void MakeDefaultButton(GtkWidget* button) {
     type->ref_state_set = StatesWithDefault;
   }
   g_object_set_data(G_OBJECT(accessible), kDefaultMark, GINT_TO_POINTER(1));
+}
+
+// The list takes the focus in its text field, and gail's focus tracker
+// reports the list, which has the name, the role and the chosen item.  Gail
+// tells of the field's own focus change as the list's too, but only once the
+// tracker has met the field: at the field's first focus, a screen reader
+// hears the field, then the list.  The field's focus handler, which gail adds
+// with no data, gives way to one that tells of the list from the first focus
+// on.
+void AnnounceFocusAsList(GtkWidget* list) {
+  AtkObject* entry = gtk_widget_get_accessible(GTK_COMBO(list)->entry);
+  const guint focus_event = g_signal_lookup("focus-event", G_OBJECT_TYPE(entry));
+  if (focus_event == 0) return;
+  g_signal_handlers_block_matched(
+      entry, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA), focus_event, 0,
+      nullptr, nullptr, nullptr);
+  g_signal_connect_object(entry, "focus-event", G_CALLBACK(TellFocusOfList),
+                          gtk_widget_get_accessible(list), GConnectFlags{});
 }
 
 }  // namespace toolkit
