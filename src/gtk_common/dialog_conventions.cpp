@@ -114,6 +114,9 @@ struct AccessibleText {
   const char* name = nullptr;               // its label's text, or the help's longer name
   const char* explained_control = nullptr;  // the row whose explanation describes it
   bool dialog = false;
+  // The list whose text field this is: the field's focus is told as the
+  // list's (toolkit::AnnounceFocusAsList).
+  GtkWidget* list = nullptr;
 };
 
 constexpr char kAccessibleText[] = "cfg-accessible-text";
@@ -141,6 +144,7 @@ void GiveText(AtkObject* accessible, const AccessibleText& text) {
     }
   }
   if (text.dialog) g_object_set(accessible, "accessible-role", ATK_ROLE_DIALOG, nullptr);
+  if (text.list != nullptr) toolkit::AnnounceFocusAsList(accessible, text.list);
 }
 
 // Each widget class's own way to make its accessible, for the classes whose
@@ -208,6 +212,10 @@ void MakeAccessible(GtkWidget* window, const WindowTable& table, const BuiltWidg
     if (row.entry_name != nullptr) {
       AccessibleTextOf(widgets(row.entry_name), table).explained_control = row.name;
     }
+  }
+  for (const WidgetRow& row : table) {
+    if (row.role == Role::kList)
+      AccessibleTextOf(widgets(row.entry_name), table).list = widgets(row.name);
   }
   AccessibleTextOf(window, table).dialog = true;
   GiveTextWhenMade(window);

@@ -61,6 +61,10 @@ bool HasAccessibleObjects();
 // Makes `button`, in its window, what screen readers call the default
 // button, the one Return presses; it looks as before.
 void MakeDefaultButton(GtkWidget* button);
+// Makes screen readers hear once, of the list, that `list` has taken the
+// focus, which it takes in its text field; `field` is that field's
+// accessible, just made.
+void AnnounceFocusAsList(AtkObject* field, GtkWidget* list);
 
 }  // namespace toolkit
 

@@ -73,6 +73,15 @@ gboolean FocusListEntry(GtkWidget* list, gboolean /*group_cycling*/, gpointer /*
   return TRUE;
 }
 
+// What gail tells of the text field's focus, told of the list instead.  The
+// list's accessible is asked for here, not when the field's is made: gail
+// makes the field's while it makes the list's, and asking for the list's
+// then would make a second one.
+void TellFocusOfList(AtkObject* /*entry*/, gboolean focus_in, gpointer list) {
+  g_signal_emit_by_name(gtk_widget_get_accessible(GTK_WIDGET(list)), "state-change::focused",
+                        "focused", focus_in);
+}
+
 }  // namespace
 
 GtkWidget* NewEntry(int max_length) {
@@ -145,6 +154,22 @@ void MakeDefaultButton(GtkWidget* button) {
     type->ref_state_set = StatesWithDefault;
   }
   g_object_set_data(G_OBJECT(accessible), kDefaultMark, GINT_TO_POINTER(1));
+}
+
+// The list takes the focus in its text field, and gail's focus tracker
+// reports the list, which has the name, the role and the chosen item.  Gail
+// tells of the field's own focus change as the list's too, but only once the
+// tracker has met the field: at the field's first focus, a screen reader
+// hears the field, then the list.  The field's focus handler, which gail adds
+// with no data, gives way to one that tells of the list from the first focus
+// on.
+void AnnounceFocusAsList(AtkObject* entry, GtkWidget* list) {
+  const guint focus_event = g_signal_lookup("focus-event", G_OBJECT_TYPE(entry));
+  if (focus_event == 0) return;
+  g_signal_handlers_block_matched(
+      entry, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA), focus_event, 0,
+      nullptr, nullptr, nullptr);
+  g_signal_connect_object(entry, "focus-event", G_CALLBACK(TellFocusOfList), list, GConnectFlags{});
 }
 
 }  // namespace toolkit

@@ -144,4 +144,7 @@ void MakeDefaultButton(GtkWidget* button) {
   gtk_widget_grab_default(button);
 }
 
+// GTK 3 tells of the focus of the list's text field once, as the field's.
+void AnnounceFocusAsList(AtkObject* /*field*/, GtkWidget* /*list*/) {}
+
 }  // namespace toolkit
