@@ -135,6 +135,10 @@ void Describe(Walk& walk, GtkWidget* widget, GtkWidget* area, bool in_list, int 
       walk.out << " read-only";
     }
     walk.out << '\n';
+    if (gchar* tooltip = gtk_widget_get_tooltip_text(widget)) {
+      walk.out << std::string(2 * depth + 2, ' ') << "tooltip " << Quoted(tooltip) << '\n';
+      g_free(tooltip);
+    }
     if (role == "list") {
       for (const std::string& item : Items(widget)) {
         walk.out << std::string(2 * depth + 2, ' ') << "item " << Quoted(item.c_str()) << '\n';
