@@ -1,6 +1,7 @@
 // Each window, built by the front end under test and shown, matches the
-// description kept in the fixture files; the same files hold for every front
-// end, with every control's tooltip.  After an intended change: bash scripts/update_window_dumps.sh
+// description kept in the fixture files, every control's tooltip included;
+// the same files hold for every front end.  After an intended change:
+// bash scripts/update_window_dumps.sh
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
