@@ -110,8 +110,29 @@ TEST_F(AboutWindowTest, ChildrenAreInReadingOrder) {
   EXPECT_EQ(actual, expected);
 }
 
+// What decided the window's size, for a failure of the test below: what the
+// window asked for, and the font and resolution its texts were measured in.
+std::string SizeTrace(GtkWidget* window) {
+  GtkRequisition asked{};
+#if GTK_CHECK_VERSION(3, 0, 0)
+  gtk_widget_get_preferred_size(window, nullptr, &asked);
+#else
+  gtk_widget_get_requisition(window, &asked);
+#endif
+  gchar* font = nullptr;
+  gint dpi = 0;
+  g_object_get(gtk_widget_get_settings(window), "gtk-font-name", &font, "gtk-xft-dpi", &dpi,
+               nullptr);
+  char trace[256];
+  std::snprintf(trace, sizeof trace, "the window asked for %dx%d; font \"%s\", %g dpi", asked.width,
+                asked.height, font ? font : "", dpi / 1024.0);
+  g_free(font);
+  return trace;
+}
+
 TEST_F(AboutWindowTest, WindowTakesTheSizeOfItsContentAndBorder) {
   ShowAndWait();
+  SCOPED_TRACE(SizeTrace(window_));
   GtkWidget* fixed = RegisteredWidget(window_, "fixed8");
   int x = -1, y = -1;
   ASSERT_TRUE(gtk_widget_translate_coordinates(fixed, window_, 0, 0, &x, &y));
