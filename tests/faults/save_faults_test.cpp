@@ -50,18 +50,20 @@ enum Outcome {
   kSetupFailed = 6
 };
 
+// A memory file system of `options` on `mount_point`, in a mount namespace of
+// the calling child's own, so that nothing outside the test sees it.
+bool MountOwnMemoryFileSystem(const std::string& mount_point, const char* options) {
+  return ::unshare(CLONE_NEWNS) == 0 &&
+         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, options) == 0;
+}
+
 TEST(DiskFull, SaveFailsAndLeavesTheFileAndDirectoryAsTheyWere) {
-  // A 64 KiB memory file system in a mount namespace of the child's own, so
-  // nothing outside the test sees it.
   const testkit::ScratchDirectory scratch;
   const std::string mount_point = scratch.path();
   const std::string path = mount_point + "/" + kFileName;
   const int outcome = RunInChild([&]() -> int {
-    if (::unshare(CLONE_NEWNS) != 0) return testkit::kCannotSetUp;
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      return testkit::kCannotSetUp;
-    if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=64k") != 0)
-      return testkit::kCannotSetUp;
+    if (!MountOwnMemoryFileSystem(mount_point, "size=64k")) return testkit::kCannotSetUp;
     if (!WriteFile(path, kOld)) return kSetupFailed;
     // Fill every block that is left.
     FILE* filler = std::fopen((mount_point + "/filler").c_str(), "wb");
@@ -115,11 +117,7 @@ TEST_P(NoInodeLeft, RewritesInPlaceWhenTheTextFitsAndKeepsTheFileOtherwise) {
   const std::string mount_point = scratch.path();
   const std::string path = mount_point + "/" + kFileName;
   const int outcome = RunInChild([&]() -> int {
-    if (::unshare(CLONE_NEWNS) != 0) return testkit::kCannotSetUp;
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      return testkit::kCannotSetUp;
-    if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=1m,nr_inodes=8") != 0)
-      return testkit::kCannotSetUp;
+    if (!MountOwnMemoryFileSystem(mount_point, "size=1m,nr_inodes=8")) return testkit::kCannotSetUp;
     if (!WriteFile(path, c.old_text)) return kSetupFailed;
     // Take every inode that is left.
     for (int i = 0; WriteFile(mount_point + "/filler" + std::to_string(i), ""); ++i) {
