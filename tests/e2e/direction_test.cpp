@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <string>
-#include <thread>
 
 #include "front_end.h"
 #include "program_run.h"
@@ -21,24 +20,19 @@ struct DirectionCase {
 
 void PrintTo(const DirectionCase& c, std::ostream* os) { *os << c.mode; }
 
-// The client window's pixels once the window is up and settled.
+// The client window's pixels once the window is up and settled.  With the
+// pointer away from the window: the tooltip of a control under it would lie
+// over the pixels of one run and not of the other.
 std::vector<unsigned long> WindowPixels(XSession& x, const Workspace& workspace,
                                         const DirectionCase& c, const char* language) {
+  x.MovePointerAway();
   RunOptions options;
   options.extra_environment = {"LANG=C.UTF-8", std::string("LANGUAGE=") + language};
   ProgramRun run(workspace, {c.mode}, options);
   const Window client = WaitForWindow(x, run, c.title);
   Settle(x, run, client);
   const Rect rect = x.ScreenGeometry(client);
-  const Rect area{0, 0, rect.width, rect.height};
-  // Once any focus animation of the theme is over.
-  std::vector<unsigned long> pixels = x.Pixels(client, area);
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::vector<unsigned long> now = x.Pixels(client, area);
-    if (now == pixels) break;
-    pixels = std::move(now);
-  }
+  const std::vector<unsigned long> pixels = x.SteadyPixels(client, {0, 0, rect.width, rect.height});
   EXPECT_EQ(run.Stderr(), "") << language;
   return pixels;
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "cfg_driver.h"
 #include "window_checks.h"
@@ -25,18 +24,6 @@ struct ListFieldCase {
 
 void PrintTo(const ListFieldCase& c, std::ostream* os) { *os << c.label; }
 
-// What the list's field shows once any focus animation of the theme is over.
-std::vector<unsigned long> SteadyPixels(XSession& x, Window client, const Rect& area) {
-  std::vector<unsigned long> last = x.Pixels(client, area);
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::vector<unsigned long> now = x.Pixels(client, area);
-    if (now == last) return now;
-    last = std::move(now);
-  }
-  return last;
-}
-
 class ListField : public ::testing::TestWithParam<ListFieldCase> {};
 
 TEST_P(ListField, TakesNoTextAndTheWindowStillAnswers) {
@@ -55,7 +42,7 @@ TEST_P(ListField, TakesNoTextAndTheWindowStillAnswers) {
   const Point arrow = CfgLayout::Get(x).Arrow(origin, c.list);
   const int left = centre.x - cfg::RectOf(c.list).width / 2 + 4;
   const Rect field{left - origin.x, centre.y - origin.y - 6, arrow.x - 12 - left, 12};
-  const std::vector<unsigned long> before = SteadyPixels(x, window.client(), field);
+  const std::vector<unsigned long> before = x.SteadyPixels(window.client(), field);
 
   if (c.input == Input::kTyped) {
     TypeIn(x, run, window.client(), "2");
@@ -65,7 +52,7 @@ TEST_P(ListField, TakesNoTextAndTheWindowStillAnswers) {
   }
   // A paste takes a round trip through the clipboard's owner, this session.
   for (int i = 0; i < 3; ++i) window.Settle();
-  const std::vector<unsigned long> after = SteadyPixels(x, window.client(), field);
+  const std::vector<unsigned long> after = x.SteadyPixels(window.client(), field);
   ASSERT_EQ(after.size(), before.size());
   const auto changed = std::mismatch(before.begin(), before.end(), after.begin());
   EXPECT_TRUE(changed.first == before.end())
@@ -108,11 +95,11 @@ TEST(ListField, ShowsNoCaretWhileFocused) {
   const int left = centre.x - cfg::RectOf(kList).width / 2 + 4;
   // Clear of the field's border, which shows the focus.
   const Rect inside{left - origin.x, centre.y - origin.y - 5, arrow.x - 24 - left, 10};
-  const std::vector<unsigned long> unfocused = SteadyPixels(x, window.client(), inside);
+  const std::vector<unsigned long> unfocused = x.SteadyPixels(window.client(), inside);
   // Between two letters of "2: Standard - OK for most games".
   ClickIn(x, run, window.client(), {left + 30, centre.y});
   window.Settle();
-  const std::vector<unsigned long> focused = SteadyPixels(x, window.client(), inside);
+  const std::vector<unsigned long> focused = x.SteadyPixels(window.client(), inside);
   ASSERT_EQ(focused.size(), unfocused.size());
   const auto changed = std::mismatch(unfocused.begin(), unfocused.end(), focused.begin());
   EXPECT_TRUE(changed.first == unfocused.end())

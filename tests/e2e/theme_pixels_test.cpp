@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cfg_driver.h"
@@ -63,16 +62,7 @@ Shot SteadyPixels(XSession& x, Window window) {
   ExposeAll(x, window);
   x.Sync();
   const Rect rect = x.ScreenGeometry(window);
-  const Rect area{0, 0, rect.width, rect.height};
-  std::vector<unsigned long> last = x.Pixels(window, area);
-  int unchanged = 0;
-  for (int attempt = 0; attempt < 60 && unchanged < 4; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    std::vector<unsigned long> now = x.Pixels(window, area);
-    unchanged = now == last ? unchanged + 1 : 0;
-    last = std::move(now);
-  }
-  return {rect.width, last};
+  return {rect.width, x.SteadyPixels(window, {0, 0, rect.width, rect.height})};
 }
 
 constexpr char kBuiltIn[] = "theme: the built-in cut of Adwaita";
@@ -167,8 +157,7 @@ std::vector<Shot> Shoot(const PixelCase& c, bool built_in, const Workspace& work
     // The pointer leaves the window, so that no control's tooltip, which the
     // clicks above may have called up after its delay, lies over what is
     // compared.
-    XTestFakeMotionEvent(x.display(), -1, 0, 0, 0);
-    x.Sync();
+    x.MovePointerAway();
   }
   std::vector<Shot> shots;
   for (Window each : windows) shots.push_back(SteadyPixels(x, each));

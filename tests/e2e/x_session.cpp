@@ -326,6 +326,23 @@ std::vector<unsigned long> XSession::Pixels(Window window, const Rect& area) {
   return pixels;
 }
 
+std::vector<unsigned long> XSession::SteadyPixels(Window window, const Rect& area) {
+  std::vector<unsigned long> last = Pixels(window, area);
+  int unchanged = 0;
+  for (int attempt = 0; attempt < 60 && unchanged < 4; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::vector<unsigned long> now = Pixels(window, area);
+    unchanged = now == last ? unchanged + 1 : 0;
+    last = std::move(now);
+  }
+  return last;
+}
+
+void XSession::MovePointerAway() {
+  XTestFakeMotionEvent(display_, -1, 0, 0, CurrentTime);
+  Sync();
+}
+
 void XSession::RequestClose(Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

@@ -98,8 +98,16 @@ class XSession {
   // How many requests for the clipboard's content have been answered.
   int clipboard_requests() const { return clipboard_requests_; }
 
-  // The pixels of `area` (inside `window`), as the X server holds them.
+  // The pixels of `area` (inside `window`), as the X server holds them.  A
+  // window on top, such as a tooltip, shows in them.
   std::vector<unsigned long> Pixels(Window window, const Rect& area);
+  // The same once they have stayed unchanged for 600 ms, longer than any
+  // transition of a theme, or after 9 seconds.
+  std::vector<unsigned long> SteadyPixels(Window window, const Rect& area);
+  // The pointer in the screen's top left corner, off the windows the tests
+  // open (they are centred), so that no control under it lights up or calls
+  // up its tooltip over what a test looks at.
+  void MovePointerAway();
 
   // Asks the window manager to close the window, as a pager or task bar does.
   void RequestClose(Window window);
